@@ -1,0 +1,178 @@
+#!/usr/bin/env python3
+"""An independent model of the resistor calculation in exact rational
+arithmetic, and a differential test of the library against it.
+
+The model rounds every step explicitly (64-bit significand, then 53 bits,
+ties to even), rounds the decimal digits from the exact binary value and
+parses custom texts with a regular expression: it shares no code or method
+with the C++ implementation.
+
+    reference_model.py DRIVER [CASES]   compare DRIVER's answers on CASES random requests
+    reference_model.py --find-traps     list requests whose text depends on the double
+                                        rounding or on rounding the digit string
+"""
+import math
+import random
+import re
+import subprocess
+import sys
+from fractions import Fraction
+
+BATTERY_MV = [1500, 3000, 4500]
+CURRENT_MA = [10, 15, 20]
+LED_V = [Fraction(1.65), Fraction(2), Fraction(3)]  # Fraction(1.65) is the double's exact value
+CUSTOM = 3
+INT32_MIN, INT32_MAX = -(2**31), 2**31 - 1
+INTEGER = re.compile(r" *(?:(?P<dec>[+-]?[0-9]+)|(?:\$|0[xX]|[xX])(?P<hex>[0-9A-Fa-f]+))\Z")
+
+
+class Failure(Exception):
+    def __init__(self, kind, message):
+        super().__init__(message)
+        self.kind, self.message = kind, message
+
+
+def parse(text):
+    match = INTEGER.match(text)
+    if match:
+        if match["dec"] is not None:
+            value = int(match["dec"])
+            if INT32_MIN <= value <= INT32_MAX:
+                return value
+        else:
+            pattern = int(match["hex"], 16)
+            if pattern < 2**32:
+                return pattern - 2**32 if pattern >= 2**31 else pattern
+    raise Failure("EConvertError", f"'{text}' is not a valid integer value")
+
+
+def round_half_even(q):
+    floor = q.numerator // q.denominator
+    rest = q - floor
+    return floor + (rest > Fraction(1, 2) or (rest == Fraction(1, 2) and floor % 2 == 1))
+
+
+def round_bits(q, bits):
+    if q == 0:
+        return q
+    magnitude = abs(q)
+    exponent = math.floor(math.log2(magnitude))
+    while Fraction(2) ** exponent > magnitude:
+        exponent -= 1
+    while Fraction(2) ** (exponent + 1) <= magnitude:
+        exponent += 1
+    scale = Fraction(2) ** (bits - 1 - exponent)
+    rounded = round_half_even(magnitude * scale) / scale
+    return rounded if q > 0 else -rounded
+
+
+def resistance(millivolts, led_volts, milliamperes, bits=64):
+    """The resistance as an exact rational and whether it is a negative zero."""
+    drop = round_bits(round_bits(Fraction(millivolts) / 1000, bits) - led_volts, bits)
+    amperes = round_bits(Fraction(milliamperes) / 1000, bits)
+    if amperes == 0:
+        if drop == 0:
+            raise Failure("EInvalidOp", "Invalid floating point operation")
+        raise Failure("EZeroDivide", "Floating point division by zero")
+    value = round_bits(round_bits(drop / amperes, bits), 53)
+    return value, value == 0 and amperes < 0  # drop is +0 when it is zero
+
+
+def significant_digits(magnitude):
+    """The magnitude rounded to 17 decimals below 10, to 18 digits above."""
+    if magnitude < 10:
+        return Fraction(round_half_even(magnitude * 10**17), 10**17)
+    exponent = 1
+    while 10 ** (exponent + 1) <= magnitude:
+        exponent += 1
+    scale = Fraction(10) ** (17 - exponent)
+    return round_half_even(magnitude * scale) / scale
+
+
+def format_resistance(value, negative_zero=False, digit_string_rounding=True):
+    magnitude = abs(value)
+    if digit_string_rounding:
+        rounded = significant_digits(magnitude)
+        hundredths = math.floor(rounded * 100) + (math.floor(rounded * 1000) % 10 >= 5)
+    else:  # what printf("%.2f") does: the binary value rounded half to even
+        hundredths = round_half_even(magnitude * 100)
+    text = f"{hundredths // 100}.{hundredths % 100:02d}"
+    if value < 0 or negative_zero:
+        text = "-" + text
+    return text.rjust(5)
+
+
+def calculate(battery, voltage_text, current, current_text, color):
+    millivolts = parse(voltage_text) if battery == CUSTOM else BATTERY_MV[battery]
+    milliamperes = parse(current_text) if current == CUSTOM else CURRENT_MA[current]
+    value, negative_zero = resistance(millivolts, LED_V[color], milliamperes)
+    return f"Odpor rezistoru je {format_resistance(value, negative_zero)} Ohmů."
+
+
+def random_text(rng):
+    kind = rng.randrange(8)
+    if kind == 0:
+        return str(rng.randint(-5000, 30000))
+    if kind == 1:
+        return str(rng.randint(INT32_MIN - 10, INT32_MAX + 10))
+    if kind == 2:
+        return rng.choice(["$", "x", "X", "0x", "0X"]) + format(rng.getrandbits(rng.choice([8, 32, 33])), rng.choice("xX"))
+    if kind == 3:
+        return " " * rng.randint(1, 3) + str(rng.randint(-100, 100))
+    if kind == 4:
+        return "".join(rng.choice(" +-0123456789$xXaF.,e") for _ in range(rng.randint(0, 6)))
+    if kind == 5:
+        return str(rng.choice([0, 1, -1, INT32_MAX, INT32_MIN, 1650, 2000, 3000]))
+    return str(rng.randint(-200, 200))
+
+
+def random_request(rng):
+    return (rng.randrange(4), random_text(rng), rng.randrange(4), random_text(rng), rng.randrange(3))
+
+
+def expected(request):
+    try:
+        return calculate(*request)
+    except Failure as failure:
+        return f"{failure.kind}\t{failure.message}"
+
+
+def differential(driver, cases):
+    rng = random.Random(20261217)
+    requests = [random_request(rng) for _ in range(cases)]
+    lines = "".join(f"{b}\t{v}\t{c}\t{i}\t{l}\n" for b, v, c, i, l in requests)
+    answers = subprocess.run([driver], input=lines.encode(), capture_output=True, check=True).stdout
+    answers = answers.decode().split("\n")
+    mismatches = [(r, a, expected(r)) for r, a in zip(requests, answers) if a != expected(r)]
+    for request, got, want in mismatches[:20]:
+        print(f"{request!r}\n  library: {got!r}\n  model:   {want!r}")
+    print(f"{len(requests) - len(mismatches)} passed, {len(mismatches)} failed")
+    return 1 if mismatches else 0
+
+
+def find_traps():
+    rng = random.Random(1)
+    found = {"double rounding": 0, "digit-string rounding": 0}
+    while min(found.values()) < 4:
+        millivolts, milliamperes, color = rng.randint(0, 20000), rng.randint(1, 200), rng.randrange(3)
+        value, _ = resistance(millivolts, LED_V[color], milliamperes)
+        plain, _ = resistance(millivolts, LED_V[color], milliamperes, bits=53)
+        shown = format_resistance(value)
+        if format_resistance(plain) != shown and found["double rounding"] < 4:
+            found["double rounding"] += 1
+            print(f"double rounding: {millivolts} mV, color {color}, {milliamperes} mA -> {shown!r}"
+                  f" (all-double arithmetic: {format_resistance(plain)!r})")
+        printf = format_resistance(value, digit_string_rounding=False)
+        if printf != shown and found["digit-string rounding"] < 4:
+            found["digit-string rounding"] += 1
+            print(f"digit-string rounding: {millivolts} mV, color {color}, {milliamperes} mA -> {shown!r}"
+                  f" (%.2f: {printf!r}, value {float(value)!r})")
+
+
+if __name__ == "__main__":
+    if sys.argv[1:] == ["--find-traps"]:
+        find_traps()
+    elif len(sys.argv) in (2, 3):
+        sys.exit(differential(sys.argv[1], int(sys.argv[2]) if len(sys.argv) == 3 else 50000))
+    else:
+        sys.exit(__doc__)
