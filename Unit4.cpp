@@ -1,0 +1,7 @@
+#include "Unit4.h"
+
+TForm4* Form4 = nullptr;
+
+TForm4::TForm4() : TForm(bsDialog, poScreenCenter) {
+    setupUi(this);
+}

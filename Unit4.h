@@ -1,0 +1,12 @@
+// The about window.  Its OK button closes it through its modal result alone.
+#pragma once
+
+#include "Shell.h"
+#include "ui_Unit4.h"
+
+class TForm4 : public TForm, public Ui::TForm4 {
+public:
+    TForm4();
+};
+
+extern TForm4* Form4;
