@@ -1,0 +1,378 @@
+// The windows driven through their widgets on the offscreen platform.
+#include <QApplication>
+#include <QFontInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "Unit1.h"
+#include "Unit3.h"
+#include "Unit4.h"
+
+namespace {
+
+const QString kDefaultsSentence = QStringLiteral("Odpor rezistoru je -15.00 Ohmů.");
+
+// What a modal window showed, and the key that answered it.
+struct ModalAnswer {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QWidget* window = nullptr;
+};
+
+// Triggers something that opens a modal window, then answers that window
+// with a key once it is up.  Returns what it showed.
+ModalAnswer answerModal(const std::function<void()>& trigger, Qt::Key key) {
+    ModalAnswer answer;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&answer, key] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (answer.window || !modal || !modal->isVisible()) return;
+        answer.window = modal;
+        answer.title = modal->windowTitle();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            answer.text = box->text();
+            answer.icon = box->icon();
+        }
+        QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, key);
+    });
+    poll.start(1);
+    trigger();
+    return answer;
+}
+
+}  // namespace
+
+class WindowsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InitializeApplication(*qApp); }
+
+    void init() {
+        Form1 = new TForm1;
+        Form3 = new TForm3;
+        Form4 = new TForm4;
+        Form1->show();
+        Form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+    }
+
+    void cleanup() {
+        delete Form4;
+        delete Form3;
+        delete Form1;
+    }
+
+    void enterRightAfterStartCalculatesTheDefaults() {
+        QCOMPARE(QApplication::focusWidget(), Form1->RadioButton1);
+        QVERIFY(Form1->Label1->text().isEmpty());
+        QTest::keyClick(Form1->RadioButton1, Qt::Key_Return);
+        QCOMPARE(Form1->Label1->text(), kDefaultsSentence);
+    }
+
+    // Options by their index in their group: battery 0-3, current 0-3, colour 0-2.
+    void calculatesFromTheCheckedOptionsAndSelectedFields_data() {
+        QTest::addColumn<int>("battery");
+        QTest::addColumn<QString>("voltage");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QString>("milliamperes");
+        QTest::addColumn<int>("colour");
+        QTest::addColumn<QString>("resistance");
+        QTest::newRow("3000 mV, red, 10 mA") << 1 << "" << 0 << "" << 0 << "135.00";
+        QTest::newRow("4500 mV, yellow, 15 mA") << 2 << "" << 1 << "" << 1 << "166.67";
+        QTest::newRow("3000 mV, green, 20 mA") << 1 << "" << 2 << "" << 2 << " 0.00";
+        QTest::newRow("4500 mV, red, 20 mA") << 2 << "" << 2 << "" << 0 << "142.50";
+        QTest::newRow("custom 1650 mV, hex current") << 3 << "1650" << 3 << "$a" << 0 << " 0.00";
+        QTest::newRow("custom, leading space") << 3 << " 1500" << 0 << "" << 0 << "-15.00";
+        QTest::newRow("unselected garbage") << 0 << "garbage" << 2 << "1.5" << 2 << "-75.00";
+    }
+    void calculatesFromTheCheckedOptionsAndSelectedFields() {
+        QFETCH(int, battery);
+        QFETCH(QString, voltage);
+        QFETCH(int, current);
+        QFETCH(QString, milliamperes);
+        QFETCH(int, colour);
+        QFETCH(QString, resistance);
+        const QList<QRadioButton*> batteries{Form1->RadioButton1, Form1->RadioButton2,
+                                             Form1->RadioButton3, Form1->RadioButton4};
+        const QList<QRadioButton*> currents{Form1->RadioButton8, Form1->RadioButton9,
+                                            Form1->RadioButton10, Form1->RadioButton11};
+        const QList<QRadioButton*> colours{Form1->RadioButton5, Form1->RadioButton6,
+                                           Form1->RadioButton7};
+        QTest::mouseClick(batteries[battery], Qt::LeftButton, {},
+                          QPoint(6, 8));                                         // on the indicator
+        QTest::mouseClick(currents[current], Qt::LeftButton, {}, QPoint(6, 8));  // on the indicator
+        QTest::mouseClick(colours[colour], Qt::LeftButton, {}, QPoint(6, 8));    // on the indicator
+        QTest::keyClicks(Form1->Edit1, voltage);
+        QTest::keyClicks(Form1->Edit2, milliamperes);
+        QVERIFY(batteries[battery]->isChecked());  // typing checks nothing
+        QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);
+        QCOMPARE(Form1->Label1->text(), "Odpor rezistoru je " + resistance + " Ohmů.");
+    }
+
+    void anErrorShowsTheBoxAndKeepsThePreviousResult() {
+        QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);
+        Form1->RadioButton4->setChecked(true);
+        const ModalAnswer empty =
+            answerModal([] { QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton); }, Qt::Key_Return);
+        QCOMPARE(empty.title, QStringLiteral("Ledovar"));
+        QCOMPARE(empty.text, QStringLiteral("'' is not a valid integer value."));
+        QCOMPARE(empty.icon, QMessageBox::Critical);
+        QCOMPARE(Form1->Label1->text(), kDefaultsSentence);
+
+        Form1->RadioButton4->setChecked(false);
+        Form1->RadioButton1->setChecked(true);
+        Form1->RadioButton11->setChecked(true);
+        Form1->Edit2->setText(QStringLiteral("0"));
+        const ModalAnswer zero =
+            answerModal([] { QTest::keyClick(Form1->Edit2, Qt::Key_Return); }, Qt::Key_Escape);
+        QCOMPARE(zero.text, QStringLiteral("Floating point division by zero."));
+        QCOMPARE(Form1->Label1->text(), kDefaultsSentence);
+        QVERIFY(Form1->isVisible());
+    }
+
+    void typedMarkupAndHugeTextsAreShownAsPlainText() {
+        Form1->RadioButton4->setChecked(true);
+        Form1->Edit1->setText(QStringLiteral("<b>%s</b>"));
+        const ModalAnswer markup =
+            answerModal([] { QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton); }, Qt::Key_Return);
+        QCOMPARE(markup.text, QStringLiteral("'<b>%s</b>' is not a valid integer value."));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);  // gone after answering
+
+        const QString huge(1'000'000, QLatin1Char('7'));
+        Form1->Edit1->setText(huge);
+        QCOMPARE(Form1->Edit1->text().size(), huge.size());
+        QSize boxSize;
+        auto poll = [&boxSize] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxSize = box->size();
+                box->accept();
+            }
+        };
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, poll);
+        timer.start(1);
+        QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);
+        timer.stop();
+        const QSize screen = QApplication::primaryScreen()->availableSize();
+        QVERIFY(!boxSize.isEmpty());
+        QVERIFY2(boxSize.width() <= screen.width() && boxSize.height() <= screen.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(boxSize.width()).arg(boxSize.height())));
+        QCOMPARE(ErrorBoxText("'" + huge.toStdString() + "' is not a valid integer value"),
+                 "'" + huge.first(59) + " … " + huge.last(29) + "' is not a valid integer value.");
+    }
+
+    void errorBoxAddsAFullStopOnlyAfterCharactersAboveIt() {
+        QCOMPARE(ErrorBoxText("Printing in progress"), QStringLiteral("Printing in progress."));
+        QCOMPARE(ErrorBoxText("3"), QStringLiteral("3."));
+        QCOMPARE(ErrorBoxText("ends with ů"), QStringLiteral("ends with ů."));
+        QCOMPARE(ErrorBoxText("done."), QStringLiteral("done."));
+        QCOMPARE(ErrorBoxText("'x'"), QStringLiteral("'x'"));
+        QCOMPARE(ErrorBoxText("(x)"), QStringLiteral("(x)"));
+        QCOMPARE(ErrorBoxText(""), QString());
+    }
+
+    void escAsksAndOnlyYesQuits() {
+        QSignalSpy finished(Form1, &QDialog::finished);
+        const ModalAnswer no = answerModal(
+            [] { QTest::keyClick(Form1->RadioButton1, Qt::Key_Escape); }, Qt::Key_Escape);
+        QCOMPARE(no.title, QStringLiteral("Warning"));
+        QCOMPARE(no.text, QStringLiteral("Opravdu chcete ukončit program ?"));
+        QCOMPARE(no.icon, QMessageBox::Warning);
+        QVERIFY(Form1->isVisible());
+
+        const ModalAnswer clicked =
+            answerModal([] { QTest::mouseClick(Form1->BitBtn5, Qt::LeftButton); }, Qt::Key_N);
+        QCOMPARE(clicked.title, QStringLiteral("Warning"));
+        QVERIFY(Form1->isVisible());
+        QCOMPARE(finished.count(), 0);
+
+        answerModal([] { QTest::keyClick(Form1->Edit2, Qt::Key_Escape); }, Qt::Key_Return);
+        QVERIFY(!Form1->isVisible());
+        QCOMPARE(finished.count(), 1);
+    }
+
+    void theQuestionsButtonsReadYesAndNo() {
+        QStringList texts;
+        QTimer::singleShot(0, [&texts] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            for (QAbstractButton* button : box->buttons()) texts << button->text();
+            QCOMPARE(box->defaultButton()->text(), QStringLiteral("&Yes"));
+            QCOMPARE(box->escapeButton()->text(), QStringLiteral("&No"));
+            box->escapeButton()->click();
+        });
+        Form1->BitBtn5->click();
+        texts.sort();
+        QCOMPARE(texts, QStringList({"&No", "&Yes"}));
+    }
+
+    void buttonsOpenHelpAndAbout() {
+        const ModalAnswer help =
+            answerModal([] { QTest::mouseClick(Form1->BitBtn3, Qt::LeftButton); }, Qt::Key_Return);
+        QCOMPARE(help.window, static_cast<QWidget*>(Form3));
+        QCOMPARE(help.title, QStringLiteral("Nápověda"));
+        QVERIFY(!Form3->isVisible());
+
+        const ModalAnswer about =
+            answerModal([] { QTest::mouseClick(Form1->BitBtn4, Qt::LeftButton); }, Qt::Key_Space);
+        QCOMPARE(about.window, static_cast<QWidget*>(Form4));
+        QCOMPARE(about.title, QStringLiteral("O autorovi"));
+        QVERIFY(!Form4->isVisible());
+
+        // Enter on a focused button presses that button, not OK.
+        Form1->BitBtn3->setFocus();
+        const ModalAnswer focused =
+            answerModal([] { QTest::keyClick(Form1->BitBtn3, Qt::Key_Return); }, Qt::Key_Return);
+        QCOMPARE(focused.window, static_cast<QWidget*>(Form3));
+        QVERIFY(Form1->Label1->text().isEmpty());
+    }
+
+    void escLeavesHelpAndAboutOpen() {
+        for (TForm* form : {static_cast<TForm*>(Form3), static_cast<TForm*>(Form4)}) {
+            QTimer::singleShot(0, [form] {
+                QTest::keyClick(form, Qt::Key_Escape);
+                QVERIFY(form->isVisible());
+                QTest::keyClick(form, Qt::Key_Return);
+            });
+            QCOMPARE(form->exec(), form == Form4 ? int(QDialog::Accepted) : int(QDialog::Rejected));
+            QVERIFY(!form->isVisible());
+        }
+    }
+
+    void controlsHaveTheirDesignedGeometryAndTabOrder() {
+        QCOMPARE(Form1->size(), QSize(457, 265));
+        QCOMPARE(Form1->minimumSize(), Form1->maximumSize());
+        QVERIFY(!(Form1->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(Form1->windowFlags() & Qt::WindowMinimizeButtonHint);
+        const QList<std::pair<QWidget*, QRect>> designed{
+            {Form1->GroupBox1, {0, 0, 161, 129}},    {Form1->RadioButton3, {6, 72, 139, 17}},
+            {Form1->Edit1, {56, 92, 65, 21}},        {Form1->Label3, {128, 96, 15, 13}},
+            {Form1->GroupBox2, {320, 0, 137, 129}},  {Form1->GroupBox3, {168, 0, 145, 129}},
+            {Form1->RadioButton11, {8, 96, 41, 17}}, {Form1->Edit2, {56, 92, 65, 21}},
+            {Form1->BitBtn1, {0, 136, 457, 25}},     {Form1->Label2, {8, 168, 56, 13}},
+            {Form1->Label1, {8, 184, 449, 25}},      {Form1->BitBtn2, {0, 232, 113, 33}},
+            {Form1->BitBtn3, {120, 232, 105, 33}},   {Form1->BitBtn4, {232, 232, 105, 33}},
+            {Form1->BitBtn5, {344, 232, 113, 33}},   {Form3->Label2, {8, 123, 305, 81}},
+            {Form3->BitBtn1, {0, 219, 319, 25}},     {Form4->Label1, {7, 5, 213, 156}},
+            {Form4->BitBtn1, {0, 171, 229, 25}},
+        };
+        for (const auto& [widget, rect] : designed) QCOMPARE(widget->geometry(), rect);
+        QCOMPARE(Form3->size(), QSize(319, 244));
+        QCOMPARE(Form4->size(), QSize(229, 196));
+
+        // Tab walks battery, colour, current, then the buttons from OK to Konec.
+        QList<QWidget*> order;
+        for (QWidget* w = Form1->RadioButton1; order.size() < 20; w = w->nextInFocusChain())
+            if (w->focusPolicy() & Qt::TabFocus) order << w;
+        QCOMPARE(order.indexOf(Form1->Edit1) < order.indexOf(Form1->RadioButton5), true);
+        QCOMPARE(order.indexOf(Form1->RadioButton7) < order.indexOf(Form1->RadioButton8), true);
+        const QList<QWidget*> buttons{Form1->BitBtn1, Form1->BitBtn2, Form1->BitBtn3,
+                                      Form1->BitBtn4, Form1->BitBtn5};
+        QCOMPARE(order.mid(order.indexOf(Form1->BitBtn1), 5), buttons);
+        QVERIFY(Form1->BitBtn1->isDefault());
+        // The access keys (pressed for real in the end-to-end test).
+        QCOMPARE(Form1->BitBtn1->shortcut(), QKeySequence());
+        QCOMPARE(Form1->BitBtn2->shortcut(), QKeySequence(QStringLiteral("Alt+V")));
+        QCOMPARE(Form1->BitBtn3->shortcut(), QKeySequence(QStringLiteral("Alt+N")));
+        QCOMPARE(Form1->BitBtn4->shortcut(), QKeySequence(QStringLiteral("Alt+O")));
+        QCOMPARE(Form1->BitBtn5->shortcut(), QKeySequence(QStringLiteral("Alt+K")));
+        QCOMPARE(Form1->Edit1->maxLength(), std::numeric_limits<int>::max());
+    }
+
+    void everyCaptionFitsItsControlInTheResolvedFont() {
+        QCOMPARE(QFontInfo(Form1->RadioButton1->font()).family(), QStringLiteral("Carlito"));
+        QCOMPARE(QFontInfo(Form1->RadioButton1->font()).pixelSize(), 11);
+        QCOMPARE(QFontInfo(Form1->Label1->font()).family(), QStringLiteral("Liberation Serif"));
+        QCOMPARE(QFontInfo(Form1->Label1->font()).pixelSize(), 19);
+        QVERIFY(QFontInfo(Form1->Label1->font()).bold());
+        QCOMPARE(QFontInfo(Form3->Label1->font()).pixelSize(), 16);
+
+        for (QRadioButton* radio : Form1->findChildren<QRadioButton*>()) {
+            QStyleOptionButton option;
+            option.initFrom(radio);
+            const QRect text =
+                radio->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, radio);
+            QVERIFY2(radio->fontMetrics().horizontalAdvance(radio->text()) <= text.width(),
+                     qPrintable(radio->text()));
+        }
+        for (QLabel* label : {Form1->Label2, Form1->Label3})
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                     qPrintable(label->text()));
+        for (QPushButton* button : Form1->findChildren<QPushButton*>())
+            QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->text()));
+        Form1->Label1->setText(QStringLiteral("Odpor rezistoru je -2147485298.00 Ohmů."));
+        QVERIFY(Form1->Label1->fontMetrics().horizontalAdvance(Form1->Label1->text()) <=
+                Form1->Label1->width());
+    }
+
+    void helpTextReadsAsOnePassageWithNothingHidden() {
+        // The first paragraph must end above the second, which must fit its own area.
+        const QRect first = Form3->Label1->contentsRect();
+        const QRect firstText = Form3->Label1->fontMetrics().boundingRect(
+            first, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, Form3->Label1->text());
+        QVERIFY2(Form3->Label1->y() + firstText.bottom() < Form3->Label2->y(),
+                 qPrintable(QString::number(firstText.bottom())));
+        const QRect secondText = Form3->Label2->fontMetrics().boundingRect(
+            Form3->Label2->contentsRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+            Form3->Label2->text());
+        QVERIFY2(secondText.height() <= Form3->Label2->height(),
+                 qPrintable(QString::number(secondText.height())));
+        QVERIFY(Form3->Label2->autoFillBackground());
+        QVERIFY(Form3->Label1->alignment() & Qt::AlignTop);
+
+        const QRect aboutText = Form4->Label1->fontMetrics().boundingRect(
+            Form4->Label1->contentsRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+            Form4->Label1->text());
+        QVERIFY2(aboutText.height() <= Form4->Label1->height(),
+                 qPrintable(QString::number(aboutText.height())));
+    }
+
+    void tooltipsOnlyOnTheSixControls() {
+        QCOMPARE(qApp->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
+        const QList<std::pair<QWidget*, QString>> expected{
+            {Form1->Label1, "Zde se zobrazí výsledek výpočtu"},
+            {Form1->BitBtn1, "Stiskem tohoto tlačítka vypočítáte odpor rezistoru"},
+            {Form1->BitBtn2, "Zobrazí okno s obrázkem LED diody"},
+            {Form1->BitBtn3, "Nápověda k tomuto programu"},
+            {Form1->BitBtn4, "Něco o programu..."},
+            {Form1->BitBtn5, "Ukončení programu"},
+        };
+        int withTooltip = 0;
+        for (QWidget* widget : Form1->findChildren<QWidget*>())
+            withTooltip += !widget->toolTip().isEmpty();
+        QCOMPARE(withTooltip, 6);
+        for (const auto& [widget, tip] : expected) {
+            QCOMPARE(widget->toolTip(), tip);
+            QCOMPARE(widget->toolTipDuration(), 2500);
+        }
+    }
+
+    void customFieldsAreToldApartByAssistiveTechnology() {
+        QVERIFY(!Form1->Edit1->accessibleName().isEmpty());
+        QVERIFY(!Form1->Edit2->accessibleName().isEmpty());
+        QVERIFY(Form1->Edit1->accessibleName() != Form1->Edit2->accessibleName());
+        QVERIFY(Form1->Label1->accessibleName().isEmpty());  // it reads out the sentence itself
+        QVERIFY(!Form1->Label1->accessibleDescription().isEmpty());
+    }
+
+    void drawsAtTheScreensPixelRatio() {
+        const QPixmap picture = Form1->grab();
+        const qreal ratio = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                                ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+                                : 1.0;
+        QCOMPARE(picture.size(), QSize(457, 265) * ratio);
+        QCOMPARE(Form1->BitBtn1->geometry(), QRect(0, 136, 457, 25));  // logical pixels
+    }
+};
+
+QTEST_MAIN(WindowsTest)
+#include "WindowsTest.moc"
