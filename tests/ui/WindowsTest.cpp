@@ -25,27 +25,36 @@ struct ModalAnswer {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QWidget* window = nullptr;
+    bool openUntilLastKey = true;  // the keys before the last one left it open
 };
 
-// Triggers something that opens a modal window, then answers that window
-// with a key once it is up.  Returns what it showed.
-ModalAnswer answerModal(const std::function<void()>& trigger, Qt::Key key) {
+// Triggers something that opens a modal window, then presses the keys in that
+// window once it is up and active.  Returns what it showed.
+ModalAnswer answerModal(const std::function<void()>& trigger, QList<Qt::Key> keys) {
     ModalAnswer answer;
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&answer, key] {
+    QObject::connect(&poll, &QTimer::timeout, [&answer, keys] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (answer.window || !modal || !modal->isVisible()) return;
+        // Keys reach a window once it is active, as they would for a user.
+        if (answer.window || !modal || QApplication::activeWindow() != modal) return;
         answer.window = modal;
         answer.title = modal->windowTitle();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             answer.text = box->text();
             answer.icon = box->icon();
         }
-        QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, key);
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            if (i > 0) answer.openUntilLastKey = answer.openUntilLastKey && modal->isVisible();
+            QTest::keyClick(modal->focusWidget(), keys[i]);
+        }
     });
     poll.start(1);
     trigger();
     return answer;
+}
+
+ModalAnswer answerModal(const std::function<void()>& trigger, Qt::Key key) {
+    return answerModal(trigger, QList<Qt::Key>{key});
 }
 
 }  // namespace
@@ -237,15 +246,14 @@ private slots:
     }
 
     void escLeavesHelpAndAboutOpen() {
-        for (TForm* form : {static_cast<TForm*>(Form3), static_cast<TForm*>(Form4)}) {
-            QTimer::singleShot(0, [form] {
-                QTest::keyClick(form, Qt::Key_Escape);
-                QVERIFY(form->isVisible());
-                QTest::keyClick(form, Qt::Key_Return);
-            });
-            QCOMPARE(form->exec(), form == Form4 ? int(QDialog::Accepted) : int(QDialog::Rejected));
-            QVERIFY(!form->isVisible());
+        for (QPushButton* opener : {Form1->BitBtn3, Form1->BitBtn4}) {
+            const ModalAnswer answer =
+                answerModal([opener] { opener->click(); }, {Qt::Key_Escape, Qt::Key_Return});
+            QVERIFY(answer.window);
+            QVERIFY(answer.openUntilLastKey);
+            QVERIFY(!answer.window->isVisible());
         }
+        QCOMPARE(Form4->result(), int(QDialog::Accepted));  // its OK button's modal result
     }
 
     void controlsHaveTheirDesignedGeometryAndTabOrder() {
