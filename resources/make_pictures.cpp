@@ -45,6 +45,17 @@ QImage openDoor() {
     return image;
 }
 
+// An LED's dome: a half circle on straight sides down to its base.
+QPainterPath ledDome(qreal left, qreal top, qreal width, qreal base) {
+    QPainterPath dome;
+    dome.moveTo(left, base);
+    dome.lineTo(left, top + width / 2);
+    dome.arcTo(QRectF(left, top, width, width), 180, -180);
+    dome.lineTo(left + width, base);
+    dome.closeSubpath();
+    return dome;
+}
+
 // A red LED with its two leads, the pinout button's glyph.
 QImage smallLed() {
     QImage image = canvas(16, 16);
@@ -53,15 +64,9 @@ QImage smallLed() {
     p.setPen(QPen(QColor(128, 128, 128), 1));
     p.drawLine(QPointF(6.5, 10), QPointF(6.5, 15.5));
     p.drawLine(QPointF(9.5, 10), QPointF(9.5, 13.5));
-    QPainterPath dome;
-    dome.moveTo(4, 10);
-    dome.lineTo(4, 5);
-    dome.arcTo(QRectF(4, 1, 8, 8), 180, -180);
-    dome.lineTo(12, 10);
-    dome.closeSubpath();
     p.setPen(QPen(QColor(128, 0, 0), 1));
     p.setBrush(QColor(230, 0, 0));
-    p.drawPath(dome);
+    p.drawPath(ledDome(4, 1, 8, 10));
     p.setBrush(QColor(200, 0, 0));
     p.drawRect(QRectF(3, 9, 10, 2));
     p.setPen(QPen(QColor(255, 180, 180), 1.2));
@@ -124,15 +129,9 @@ QImage programIcon(int size, const std::function<void(QPainter&, int)>& ground) 
     p.drawLine(QPointF(20, 11), QPointF(22, 19));
     p.drawLine(QPointF(22, 26), QPointF(22, 31));
     p.drawLine(QPointF(26, 26), QPointF(26, 29));
-    QPainterPath dome;
-    dome.moveTo(19, 26);
-    dome.lineTo(19, 21);
-    dome.arcTo(QRectF(19, 16, 10, 10), 180, -180);
-    dome.lineTo(29, 26);
-    dome.closeSubpath();
     p.setPen(QPen(QColor(110, 0, 0), 1));
     p.setBrush(QColor(235, 20, 20));
-    p.drawPath(dome);
+    p.drawPath(ledDome(19, 16, 10, 26));
     p.drawRect(QRectF(18, 25, 12, 2));
     p.setPen(QPen(QColor(255, 200, 200), 1.3));
     p.drawLine(QPointF(22, 19), QPointF(22, 23));
