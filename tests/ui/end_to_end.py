@@ -139,19 +139,14 @@ def main():
             check("Jiné napětí baterie" in names and "Jiný proud LED diodou" in names,
                   "the custom fields have accessible names")
 
-            key(session, "alt+n")
-            check(wait_for(lambda: "Nápověda" in window_titles(session)),
-                  "Alt+N opens a window titled Nápověda")
-            key(session, "Return")
-            check(wait_for(lambda: window_titles(session) == ["Ledovar"]), "Enter closes help")
-            focus_main_window(session)
-
-            key(session, "alt+o")
-            check(wait_for(lambda: "O autorovi" in window_titles(session)),
-                  "Alt+O opens a window titled O autorovi")
-            key(session, "Return")
-            check(wait_for(lambda: window_titles(session) == ["Ledovar"]), "Enter closes about")
-            focus_main_window(session)
+            for access_key, title in (("alt+n", "Nápověda"), ("alt+o", "O autorovi")):
+                key(session, access_key)
+                check(wait_for(lambda: title in window_titles(session)),
+                      f"{access_key} opens a window titled {title}")
+                key(session, "Return")
+                check(wait_for(lambda: window_titles(session) == ["Ledovar"]),
+                      f"Enter closes {title}")
+                focus_main_window(session)
 
             # Custom voltage checked and empty: the error box.
             for _ in range(3):
