@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 
+#include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
 
@@ -11,6 +12,7 @@ TForm1::TForm1() : TForm(bsSingle, poScreenCenter) {
     setupUi(this);
     setCancelButton(BitBtn5);
     connectClick(BitBtn1, &TForm1::BitBtn1Click);
+    connectClick(BitBtn2, &TForm1::BitBtn2Click);
     connectClick(BitBtn3, &TForm1::BitBtn3Click);
     connectClick(BitBtn4, &TForm1::BitBtn4Click);
     connectClick(BitBtn5, &TForm1::BitBtn5Click);
@@ -36,6 +38,12 @@ TResistorInput TForm1::resistorInput() const {
 
 void TForm1::BitBtn1Click() {
     Label1->setText(QString::fromStdString(CalculateResistor(resistorInput())));
+}
+
+void TForm1::BitBtn2Click() {
+    Form2->show();
+    Form2->raise();
+    Form2->activateWindow();
 }
 
 void TForm1::BitBtn3Click() {

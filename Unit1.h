@@ -9,6 +9,7 @@ public:
     TForm1();
 
     void BitBtn1Click();
+    void BitBtn2Click();
     void BitBtn3Click();
     void BitBtn4Click();
     void BitBtn5Click();

@@ -21,13 +21,104 @@ void save(const QImage& image, const QDir& folder, const QString& name) {
     if (!image.save(folder.filePath(name))) qFatal("cannot write %s", qPrintable(name));
 }
 
-// A green check mark, the OK buttons' glyph.
-QImage checkMark() {
-    QImage image = canvas(18, 18);
+// An LED's dome: a half circle on straight sides down to its base.
+QPainterPath ledDome(qreal left, qreal top, qreal width, qreal base) {
+    QPainterPath dome;
+    dome.moveTo(left, base);
+    dome.lineTo(left, top + width / 2);
+    dome.arcTo(QRectF(left, top, width, width), 180, -180);
+    dome.lineTo(left + width, base);
+    dome.closeSubpath();
+    return dome;
+}
+
+// A check mark, the OK buttons' glyph: green, or red in the pinout window.
+QImage checkMark(int size, const QColor& colour) {
+    QImage image = canvas(size, size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 128, 0), 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.scale(size / 18.0, size / 18.0);
+    p.setPen(QPen(colour, 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPolyline(QPolygonF({{2.5, 9.5}, {7, 14}, {15.5, 3.5}}));
+    return image;
+}
+
+// A printer with a sheet coming out, the print button's glyph.
+QImage printer() {
+    QImage image = canvas(16, 16);
+    QPainter p(&image);
+    p.setPen(QColor(64, 64, 64));
+    p.setBrush(Qt::white);
+    p.drawRect(4, 1, 7, 5);  // the sheet waiting at the back
+    p.setBrush(QColor(176, 176, 176));
+    p.drawRect(1, 5, 13, 6);  // the body
+    p.setBrush(Qt::white);
+    p.drawRect(4, 9, 7, 5);  // the printed sheet
+    p.setPen(QColor(96, 96, 96));
+    p.drawLine(6, 11, 9, 11);  // a line of print
+    p.setPen(QColor(0, 176, 0));
+    p.drawPoint(12, 7);  // the power light
+    return image;
+}
+
+// An arrow pointing left at x = tip, with a word after it, in one colour.
+void labelledArrow(QPainter& p, const QColor& colour, qreal tip, qreal y, const QString& word) {
+    p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    p.drawLine(QPointF(tip + 4, y), QPointF(64, y));
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawPolygon(QPolygonF({{tip, y}, {tip + 8, y - 5}, {tip + 8, y + 5}}));
+    p.setPen(colour);
+    p.drawText(QRectF(67, y - 10, 83, 20), Qt::AlignLeft | Qt::AlignVCenter, word);
+}
+
+// The pinout picture: an LED from the side with its leads named, and its
+// circuit symbol with the anode and cathode marked.
+QImage ledPinout() {
+    QImage image(150, 150, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(15);
+    font.setBold(true);
+    p.setFont(font);
+
+    // The LED: two grey leads under a yellow dome with a rim; the cathode's
+    // lead, on the right, is the shorter one.
+    const QColor lead(128, 128, 128);
+    p.setPen(QPen(lead, 3, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(QPointF(16, 70), QPointF(16, 145));  // anode
+    p.drawLine(QPointF(31, 70), QPointF(31, 117));  // cathode
+    p.setPen(QPen(Qt::black, 1.5));
+    p.setBrush(QColor(255, 230, 0));
+    p.drawPath(ledDome(9, 18, 29, 66));
+    p.setBrush(QColor(235, 200, 0));
+    p.drawRect(QRectF(5, 62, 37, 8));
+    p.setPen(QPen(QColor(255, 250, 190), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(16, 28), QPointF(16, 50));  // highlight
+
+    labelledArrow(p, QColor(220, 0, 0), 34, 110, QStringLiteral("Katoda"));
+    labelledArrow(p, QColor(0, 0, 220), 19, 135, QStringLiteral("Anoda"));
+
+    // The circuit symbol in its green box.
+    p.setPen(QPen(QColor(0, 160, 0), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(51, 1, 98, 73));
+    p.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    p.drawLine(QPointF(58, 38), QPointF(142, 38));  // the wire
+    p.setBrush(Qt::black);
+    p.drawPolygon(QPolygonF({{86, 26}, {86, 50}, {106, 38}}));
+    p.drawLine(QPointF(107, 25), QPointF(107, 51));  // the bar
+    for (const qreal x : {98.0, 106.0}) {            // the light going out
+        p.drawLine(QPointF(x, 22), QPointF(x + 9, 13));
+        p.drawPolygon(QPolygonF({{x + 12, 10}, {x + 5, 13}, {x + 9, 17}}));
+    }
+    p.setPen(QColor(0, 0, 220));
+    p.drawText(QRectF(54, 48, 20, 24), Qt::AlignCenter, QStringLiteral("A"));
+    p.setPen(QColor(220, 0, 0));
+    p.drawText(QRectF(126, 48, 20, 24), Qt::AlignCenter, QStringLiteral("K"));
     return image;
 }
 
@@ -43,17 +134,6 @@ QImage openDoor() {
     p.setPen(QColor(255, 224, 0));
     p.drawPoint(8, 10);  // the knob
     return image;
-}
-
-// An LED's dome: a half circle on straight sides down to its base.
-QPainterPath ledDome(qreal left, qreal top, qreal width, qreal base) {
-    QPainterPath dome;
-    dome.moveTo(left, base);
-    dome.lineTo(left, top + width / 2);
-    dome.arcTo(QRectF(left, top, width, width), 180, -180);
-    dome.lineTo(left + width, base);
-    dome.closeSubpath();
-    return dome;
 }
 
 // A red LED with its two leads, the pinout button's glyph.
@@ -167,7 +247,10 @@ int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
     if (argc != 2) qFatal("usage: make_pictures OUTPUT-FOLDER");
     const QDir folder(QString::fromLocal8Bit(argv[1]));
-    save(checkMark(), folder, "check.png");
+    save(checkMark(18, QColor(0, 128, 0)), folder, "check.png");
+    save(checkMark(16, QColor(200, 0, 0)), folder, "check-red.png");
+    save(printer(), folder, "printer.png");
+    save(ledPinout(), folder, "led-pinout.png");
     save(openDoor(), folder, "door.png");
     save(smallLed(), folder, "led-glyph.png");
     save(questionMark(), folder, "help.png");

@@ -11,51 +11,15 @@
 #include <QtTest>
 #include <functional>
 
+#include "ModalAnswer.h"
 #include "Unit1.h"
+#include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
 
 namespace {
 
 const QString kDefaultsSentence = QStringLiteral("Odpor rezistoru je -15.00 Ohmů.");
-
-// What a modal window showed, and the key that answered it.
-struct ModalAnswer {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QWidget* window = nullptr;
-    bool openUntilLastKey = true;  // the keys before the last one left it open
-};
-
-// Triggers something that opens a modal window, then presses the keys in that
-// window once it is up and active.  Returns what it showed.
-ModalAnswer answerModal(const std::function<void()>& trigger, QList<Qt::Key> keys) {
-    ModalAnswer answer;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&answer, keys] {
-        QWidget* modal = QApplication::activeModalWidget();
-        // Keys reach a window once it is active, as they would for a user.
-        if (answer.window || !modal || QApplication::activeWindow() != modal) return;
-        answer.window = modal;
-        answer.title = modal->windowTitle();
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            answer.text = box->text();
-            answer.icon = box->icon();
-        }
-        for (qsizetype i = 0; i < keys.size(); ++i) {
-            if (i > 0) answer.openUntilLastKey = answer.openUntilLastKey && modal->isVisible();
-            QTest::keyClick(modal->focusWidget(), keys[i]);
-        }
-    });
-    poll.start(1);
-    trigger();
-    return answer;
-}
-
-ModalAnswer answerModal(const std::function<void()>& trigger, Qt::Key key) {
-    return answerModal(trigger, QList<Qt::Key>{key});
-}
 
 }  // namespace
 
@@ -67,6 +31,7 @@ private slots:
 
     void init() {
         Form1 = new TForm1;
+        Form2 = new TForm2;
         Form3 = new TForm3;
         Form4 = new TForm4;
         Form1->show();
@@ -77,6 +42,7 @@ private slots:
     void cleanup() {
         delete Form4;
         delete Form3;
+        delete Form2;
         delete Form1;
     }
 
@@ -254,6 +220,88 @@ private slots:
             QVERIFY(!answer.window->isVisible());
         }
         QCOMPARE(Form4->result(), int(QDialog::Accepted));  // its OK button's modal result
+    }
+
+    void pinoutWindowOpensOnceBesideAUsableCalculatorAndComesBackInPlace() {
+        QVERIFY(!Form2->isVisible());  // created hidden at start-up
+        QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QVERIFY(!Form2->isModal());
+        QCOMPARE(Form2->pos(), QPoint(4, 179));
+        QCOMPARE(QApplication::focusWidget(), Form2->BitBtn2);
+        QCOMPARE(QApplication::topLevelWidgets().count(Form2), 1);
+
+        // The calculator keeps working and leaves the pinout window alone.
+        const QImage pinout = Form2->grab().toImage();
+        Form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);
+        QCOMPARE(Form1->Label1->text(), kDefaultsSentence);
+        QVERIFY(Form2->isVisible());
+        QCOMPARE(Form2->grab().toImage(), pinout);
+
+        // A second press only brings the same window to the front.
+        Form2->move(40, 60);
+        QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QCOMPARE(Form2->pos(), QPoint(40, 60));
+
+        // OK hides it; it comes back where it was left.
+        QTest::mouseClick(Form2->BitBtn2, Qt::LeftButton);
+        QVERIFY(!Form2->isVisible());
+        QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QCOMPARE(Form2->pos(), QPoint(40, 60));
+        // So does the title bar's close button.
+        QVERIFY(Form2->close());
+        QVERIFY(!Form2->isVisible());
+        QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QCOMPARE(Form2->pos(), QPoint(40, 60));
+        QCOMPARE(Form2->grab().toImage(), pinout);
+    }
+
+    void pinoutWindowKeysPressOnlyTheFocusedButton() {
+        Form2->show();
+        Form2->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QTest::keyClick(Form2->BitBtn2, Qt::Key_Escape);  // no cancel button
+        QVERIFY(Form2->isVisible());
+        QTest::keyClick(Form2->BitBtn2, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Form2->BitBtn1);
+        QVERIFY(!Form2->BitBtn2->isDefault());  // no default once it has lost the focus
+        QTest::keyClick(Form2->BitBtn1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Form2->BitBtn2);
+        QTest::keyClick(Form2->BitBtn2, Qt::Key_Return);
+        QVERIFY(!Form2->isVisible());
+        QCOMPARE(Form2->BitBtn2->shortcut(), QKeySequence(QStringLiteral("Alt+O")));
+        QCOMPARE(Form2->BitBtn1->shortcut(), QKeySequence(QStringLiteral("Alt+T")));
+    }
+
+    void pinoutWindowShowsTheLedPictureAboveItsButtons() {
+        QCOMPARE(Form2->windowTitle(), QStringLiteral("Vývody LED diody"));
+        QCOMPARE(Form2->size(), QSize(150, 185));
+        QCOMPARE(Form2->minimumSize(), Form2->maximumSize());
+        QVERIFY(!(Form2->windowFlags() &
+                  (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(Form2->windowFlags() & Qt::WindowCloseButtonHint);
+        QCOMPARE(Form2->Image1->geometry(), QRect(0, 0, 150, 150));
+        // The buttons share the pixel column x = 75.
+        QCOMPARE(Form2->BitBtn2->geometry(), QRect(0, 152, 76, 33));
+        QCOMPARE(Form2->BitBtn1->geometry(), QRect(75, 152, 75, 33));
+        QCOMPARE(Form2->BitBtn2->text(), QStringLiteral("&OK"));
+        QCOMPARE(Form2->BitBtn1->text(), QStringLiteral("&Tisk"));
+
+        const QImage picture = Form2->Image1->pixmap().toImage();
+        QCOMPARE(picture.size(), QSize(150, 150));
+        QVERIFY(!picture.hasAlphaChannel());
+        QCOMPARE(picture.pixelColor(0, 149), QColor(Qt::white));
+        // The green box of the circuit symbol spans x 50-149, y 0-74.
+        const auto greenish = [](QColor c) {
+            return c.green() > 120 && c.red() < 60 && c.blue() < 60;
+        };
+        QVERIFY(greenish(picture.pixelColor(51, 37)) && greenish(picture.pixelColor(148, 37)));
+        QVERIFY(greenish(picture.pixelColor(100, 1)) && greenish(picture.pixelColor(100, 73)));
     }
 
     void controlsHaveTheirDesignedGeometryAndTabOrder() {

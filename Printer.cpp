@@ -1,0 +1,137 @@
+#include "Printer.h"
+
+#include <cups/cups.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace {
+
+// The resolution a page is drawn at when the queue names none.
+constexpr int kFallbackResolution = 600;
+// How much of the page is sent before pending events get their turn.
+constexpr qsizetype kChunkSize = 16 * 1024;
+
+bool printing = false;
+
+struct PrintingScope {
+    PrintingScope() { printing = true; }
+    ~PrintingScope() { printing = false; }
+    PrintingScope(const PrintingScope&) = delete;
+    PrintingScope& operator=(const PrintingScope&) = delete;
+};
+
+void throwIfPrinting() {
+    if (printing) throw EPrinter(kPrintingInProgress);
+}
+
+QPageLayout pageLayoutOf(const cups_size_t& size) {
+    // CUPS gives sizes and margins in hundredths of a millimetre.
+    const auto mm = [](int hundredths) { return hundredths / 100.0; };
+    return QPageLayout(QPageSize(QSizeF(mm(size.width), mm(size.length)), QPageSize::Millimeter),
+                       size.width > size.length ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(mm(size.left), mm(size.top), mm(size.right), mm(size.bottom)),
+                       QPageLayout::Millimeter);
+}
+
+int resolutionOf(cups_dest_t* dest, cups_dinfo_t* info) {
+    ipp_attribute_t* attribute =
+        cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution");
+    if (!attribute || ippGetValueTag(attribute) != IPP_TAG_RESOLUTION) return kFallbackResolution;
+    int vertical = 0;
+    ipp_res_t units = IPP_RES_PER_INCH;
+    const int horizontal = ippGetResolution(attribute, 0, &vertical, &units);
+    if (horizontal <= 0) return kFallbackResolution;
+    return units == IPP_RES_PER_CM ? qRound(horizontal * 2.54) : horizontal;
+}
+
+}  // namespace
+
+struct TPrinter::Queue {
+    cups_dest_t* dest = nullptr;
+    cups_dinfo_t* info = nullptr;
+    cups_size_t size{};
+
+    ~Queue() {
+        cupsFreeDestInfo(info);
+        cupsFreeDests(1, dest);
+    }
+};
+
+TPrinter TPrinter::Default() {
+    throwIfPrinting();
+    auto queue = std::make_unique<Queue>();
+    // No server to ask gives no destination either.
+    queue->dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    if (!queue->dest) throw EPrinter(kNoDefaultPrinter);
+    queue->info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, queue->dest);
+    if (!queue->info || !cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, queue->dest, queue->info,
+                                                 CUPS_MEDIA_FLAGS_DEFAULT, &queue->size))
+        throw EPrinter(kPrinterNotValid);
+    return TPrinter(std::move(queue));
+}
+
+TPrinter::TPrinter(std::unique_ptr<Queue> queue)
+    : queue_(std::move(queue)),
+      pageLayout_(pageLayoutOf(queue_->size)),
+      resolution_(resolutionOf(queue_->dest, queue_->info)) {}
+
+TPrinter::TPrinter(TPrinter&&) noexcept = default;
+TPrinter::~TPrinter() = default;
+
+bool TPrinter::Printing() {
+    return printing;
+}
+
+int TPrinter::Print(const std::function<void(QPainter&)>& drawPage) {
+    throwIfPrinting();
+    QByteArray document;
+    {
+        QBuffer buffer(&document);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setCreator(QString());
+        writer.setPageLayout(pageLayout_);
+        writer.setResolution(resolution_);
+        QPainter painter(&writer);
+        drawPage(painter);
+    }
+
+    const char* name = queue_->dest->name;
+    // The page is drawn for the queue's default paper; ask for that paper.
+    cups_option_t media{const_cast<char*>("media"), queue_->size.media};
+    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name, nullptr, 1, &media);
+    if (job == 0) throw EPrinter(kPrinterNotValid);
+
+    PrintingScope scope;
+    const auto fail = [name, job] {
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, name, job, 0);
+        throw EPrinter(kPrinterNotValid);
+    };
+    QCoreApplication::processEvents();
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, name, job, nullptr, CUPS_FORMAT_PDF, 1) !=
+        HTTP_STATUS_CONTINUE)
+        fail();
+    for (qsizetype sent = 0; sent < document.size(); sent += kChunkSize) {
+        const qsizetype length = std::min(kChunkSize, document.size() - sent);
+        if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, document.constData() + sent,
+                                 static_cast<size_t>(length)) != HTTP_STATUS_CONTINUE)
+            fail();
+        QCoreApplication::processEvents();
+    }
+    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, name) != IPP_STATUS_OK) fail();
+    return job;
+}
+
+void PrintImage(const QPixmap& image, qreal screenDpiX, qreal screenDpiY) {
+    TPrinter printer = TPrinter::Default();
+    const qreal dpi = printer.Resolution();
+    const QSizeF logicalSize = image.deviceIndependentSize();
+    printer.Print([&](QPainter& page) {
+        page.drawPixmap(QRectF(0, 0, logicalSize.width() * dpi / screenDpiX,
+                               logicalSize.height() * dpi / screenDpiY),
+                        image, QRectF(image.rect()));
+    });
+}

@@ -1,0 +1,25 @@
+#include "Unit2.h"
+
+#include "Printer.h"
+
+TForm2* Form2 = nullptr;
+
+namespace {
+// On the screen's left edge, beside the centred calculator window.
+constexpr QPoint kDesignedPlace(4, 179);
+}  // namespace
+
+TForm2::TForm2() : TForm(bsDialog, poDesigned) {
+    setupUi(this);
+    move(kDesignedPlace);  // the form's own place, which setupUi leaves out
+    connectClick(BitBtn2, &TForm2::SpeedButton1Click);
+    connectClick(BitBtn1, &TForm2::BitBtn1Click);
+}
+
+void TForm2::SpeedButton1Click() {
+    close();
+}
+
+void TForm2::BitBtn1Click() {
+    PrintImage(grab(), logicalDpiX(), logicalDpiY());
+}

@@ -1,0 +1,16 @@
+// The pinout window: the LED picture, shown beside the calculator and
+// printable.  Closing only hides it.
+#pragma once
+
+#include "Shell.h"
+#include "ui_Unit2.h"
+
+class TForm2 : public TForm, public Ui::TForm2 {
+public:
+    TForm2();
+
+    void SpeedButton1Click();
+    void BitBtn1Click();
+};
+
+extern TForm2* Form2;
