@@ -96,6 +96,8 @@ int TPrinter::Print(const std::function<void(QPainter&)>& drawPage) {
         writer.setPageLayout(pageLayout_);
         writer.setResolution(resolution_);
         QPainter painter(&writer);
+        // Line art: JPEG would blur the picture's edges and letters.
+        painter.setRenderHint(QPainter::LosslessImageRendering);
         drawPage(painter);
     }
 

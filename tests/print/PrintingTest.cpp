@@ -103,6 +103,15 @@ private slots:
         // The queue's default paper, not the toolkit's A4.
         QVERIFY2(info.contains("612 x 792 pts (letter)"), qPrintable(info));
         QVERIFY(!info.contains(QRegularExpression("Title: +\\S")));  // no document name
+
+        // The page holds the window's own rendering, pixel for pixel.
+        QTemporaryDir images;
+        QProcess::execute("pdfimages", {"-png", output, images.filePath("image")});
+        const QImage printed(images.filePath("image-000.png"));
+        QCOMPARE(printed.size(), QSize(150, 185));
+        QCOMPARE(printed.convertToFormat(QImage::Format_RGB32),
+                 Form2->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        QVERIFY(!QFile::exists(images.filePath("image-001.png")));
         QVERIFY(Form2->isVisible());
     }
 

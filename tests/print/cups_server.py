@@ -130,7 +130,8 @@ def wait_for_socket(path, cupsd, seconds=20):
 
 def start(state):
     stop(state)  # a server left by an interrupted run
-    os.makedirs(state, exist_ok=True)
+    shutil.rmtree(state, ignore_errors=True)  # and its queues and jobs
+    os.makedirs(state)
     root = os.path.abspath(state)
     if not reachable_by_lp(root) or len(root) + len("/cups.sock") > SOCKET_PATH_MAX:
         root = tempfile.mkdtemp(prefix="ledovar-cups-")
