@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QSvgGenerator>
 #include <functional>
 
 namespace {
@@ -188,10 +189,10 @@ QImage walkingFigure() {
     return image;
 }
 
+using Ground = std::function<void(QPainter&, int)>;
+
 // The program icon: a banded resistor and a red LED on a given ground.
-QImage programIcon(int size, const std::function<void(QPainter&, int)>& ground) {
-    QImage image = canvas(size, size);
-    QPainter p(&image);
+void drawProgramIcon(QPainter& p, int size, const Ground& ground) {
     p.setRenderHint(QPainter::Antialiasing);
     ground(p, size);
     p.scale(size / 32.0, size / 32.0);
@@ -215,7 +216,28 @@ QImage programIcon(int size, const std::function<void(QPainter&, int)>& ground) 
     p.drawRect(QRectF(18, 25, 12, 2));
     p.setPen(QPen(QColor(255, 200, 200), 1.3));
     p.drawLine(QPointF(22, 19), QPointF(22, 23));
+}
+
+QImage programIcon(int size, const Ground& ground) {
+    QImage image = canvas(size, size);
+    QPainter p(&image);
+    drawProgramIcon(p, size, ground);
     return image;
+}
+
+// The program icon for desktops: PNGs of the sizes launchers ask for, and
+// the same drawing as SVG.
+void saveDesktopIcons(const QDir& folder, const Ground& ground) {
+    folder.mkpath(QStringLiteral("icons"));
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        save(programIcon(size, ground), folder, QStringLiteral("icons/%1.png").arg(size));
+    QSvgGenerator svg;
+    svg.setFileName(folder.filePath(QStringLiteral("icons/scalable.svg")));
+    svg.setSize(QSize(256, 256));
+    svg.setViewBox(QRect(0, 0, 256, 256));
+    svg.setTitle(QStringLiteral("Ledovar"));
+    QPainter p(&svg);
+    drawProgramIcon(p, 256, ground);
 }
 
 void rainbowGround(QPainter& p, int size) {
@@ -256,6 +278,7 @@ int main(int argc, char** argv) {
     save(questionMark(), folder, "help.png");
     save(walkingFigure(), folder, "ignore.png");
     save(programIcon(32, rainbowGround), folder, "ledovar-32.png");
+    saveDesktopIcons(folder, rainbowGround);
     save(sixteenColours(programIcon(32, blackGround)), folder, "window-icon.png");
     return 0;
 }

@@ -8,8 +8,10 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from xsession import Session, wait_for, window_titles  # noqa: E402
 
 PROGRAM = sys.argv[1]
 LED_PICTURE = sys.argv[2]
@@ -27,71 +29,6 @@ def check(condition, what):
     print(("ok   " if condition else "FAIL ") + what)
     if not condition:
         failures.append(what)
-
-
-def wait_for(predicate, seconds=10.0):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.05)
-    return predicate()
-
-
-class Session:
-    def __init__(self, folder):
-        self.folder = folder
-        self.processes = []
-        self.env = {"PATH": "/usr/bin:/bin", "HOME": folder, "LANG": "C.UTF-8",
-                    "XDG_RUNTIME_DIR": os.path.join(folder, "runtime")}
-        os.mkdir(self.env["XDG_RUNTIME_DIR"], 0o700)
-
-    def start(self, argv, env=None, **options):
-        process = subprocess.Popen(argv, env=env or self.env, stdin=subprocess.DEVNULL,
-                                   start_new_session=True, **options)
-        self.processes.append(process)
-        return process
-
-    def start_display(self):
-        read, write = os.pipe()
-        xvfb = self.start(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24",
-                           "-nolisten", "tcp", "-auth", os.path.join(self.folder, "xauth")],
-                          pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = os.read(read, 16).decode().strip()
-        os.close(read)
-        self.env["DISPLAY"] = ":" + number
-        return xvfb
-
-    def start_bus(self):
-        bus = self.start(["dbus-daemon", "--session", "--nofork", "--print-address"],
-                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
-        bus.stdout.close()
-
-    def stop(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                os.killpg(process.pid, signal.SIGTERM)
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    os.killpg(process.pid, signal.SIGKILL)
-                    process.wait()
-
-    def run(self, *argv):
-        return subprocess.run(argv, env=self.env, capture_output=True, text=True).stdout
-
-
-def window_titles(session):
-    ids = session.run("xdotool", "search", "--onlyvisible", "--name", ".").split()
-    titles = []
-    for window in ids:
-        line = session.run("xprop", "-id", window, "_NET_WM_NAME")
-        if "=" in line:
-            titles.append(line.split("=", 1)[1].strip().strip('"'))
-    return titles
 
 
 def focus_main_window(session):

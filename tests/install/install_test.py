@@ -1,0 +1,112 @@
+#!/usr/bin/python3
+"""Ledovar installed: `cmake --install` into a temporary DESTDIR puts every
+file in its standard place, the validators accept the desktop entry and the
+AppStream metainfo, and the installed program starts and shows its window.
+`deb` does the same for the package CPack builds.
+
+  install_test.py destdir BUILD-FOLDER
+  install_test.py deb BUILD-FOLDER"""
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from xsession import Session, wait_for, window_titles  # noqa: E402
+
+APP_ID = "cz.ledovar.ledovar"
+EXPECTED = sorted(
+    ["usr/bin/ledovar",
+     f"usr/share/applications/{APP_ID}.desktop",
+     f"usr/share/metainfo/{APP_ID}.metainfo.xml",
+     f"usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg"]
+    + [f"usr/share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in (16, 22, 24, 32, 48, 64, 128, 256)])
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what)
+    if not condition:
+        failures.append(what)
+
+
+def files_under(root):
+    return sorted(os.path.relpath(os.path.join(folder, name), root)
+                  for folder, _, names in os.walk(root) for name in names)
+
+
+def run(*argv, **options):
+    return subprocess.run(argv, capture_output=True, text=True, **options)
+
+
+def check_installed_tree(root):
+    check(files_under(root) == EXPECTED, "every file in its standard place, nothing else")
+    desktop = os.path.join(root, f"usr/share/applications/{APP_ID}.desktop")
+    metainfo = os.path.join(root, f"usr/share/metainfo/{APP_ID}.metainfo.xml")
+    result = run("desktop-file-validate", desktop)
+    check(result.returncode == 0 and not result.stdout.strip(),
+          "desktop-file-validate accepts the desktop entry " + result.stdout)
+    result = run("appstreamcli", "validate", "--no-net", metainfo)
+    check(result.returncode == 0, "appstreamcli validate accepts the metainfo " + result.stdout)
+    entry = open(desktop, encoding="utf-8").read().splitlines()
+    for line in ("Name=Ledovar", "Exec=ledovar", f"Icon={APP_ID}", "Categories=Utility;Electronics;"):
+        check(line in entry, f"the desktop entry says {line}")
+    check(any(line.startswith("Comment[cs]=") for line in entry), "with a Czech comment")
+    check(f"<launchable type=\"desktop-id\">{APP_ID}.desktop</launchable>"
+          in open(metainfo, encoding="utf-8").read(), "the metainfo launches the desktop entry")
+    for size in (16, 48, 256):
+        with open(os.path.join(root, f"usr/share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png"),
+                  "rb") as png:
+            header = png.read(24)
+        check(header[:8] == b"\x89PNG\r\n\x1a\n" and header[16:24] == struct.pack(">II", size, size),
+              f"the {size} x {size} icon is a PNG of that size")
+
+
+def check_it_starts(program):
+    with tempfile.TemporaryDirectory(prefix="ledovar-installed-") as folder:
+        session = Session(folder)
+        try:
+            session.start_display()
+            app = session.start([program])
+            check(wait_for(lambda: window_titles(session) == ["Ledovar"]) is not None
+                  and window_titles(session) == ["Ledovar"],
+                  f"the installed {program.split('/', 3)[-1]} starts and shows its window")
+            check(app.poll() is None, "and keeps running")
+        finally:
+            session.stop()
+
+
+def destdir(build):
+    with tempfile.TemporaryDirectory(prefix="ledovar-destdir-") as root:
+        result = run("cmake", "--install", build, "--prefix", "/usr", env=dict(os.environ, DESTDIR=root))
+        check(result.returncode == 0, "cmake --install succeeds " + result.stderr)
+        check_installed_tree(root)
+        check_it_starts(os.path.join(root, "usr/bin/ledovar"))
+
+
+def deb(build):
+    with tempfile.TemporaryDirectory(prefix="ledovar-deb-") as folder:
+        result = run("cpack", "-G", "DEB", "-B", folder, "--config",
+                     os.path.join(build, "CPackConfig.cmake"))
+        check(result.returncode == 0, "cpack builds the package " + result.stderr)
+        packages = [name for name in os.listdir(folder) if name.endswith(".deb")]
+        check(len(packages) == 1, "one .deb")
+        package = os.path.join(folder, packages[0])
+        fields = run("dpkg-deb", "--field", package).stdout
+        depends = next(line for line in fields.splitlines() if line.startswith("Depends:"))
+        for needed in ("libqt6widgets6", "libcups2", "qt6-qpa-plugins", "fonts-crosextra-carlito",
+                       "fonts-liberation2"):
+            check(needed in depends, f"it depends on {needed}")
+        root = os.path.join(folder, "root")
+        check(run("dpkg-deb", "--extract", package, root).returncode == 0, "it unpacks")
+        check_installed_tree(root)
+        check(".debug_info" not in run("objdump", "-h", os.path.join(root, "usr/bin/ledovar")).stdout,
+              "its program is stripped")
+        check_it_starts(os.path.join(root, "usr/bin/ledovar"))
+
+
+if __name__ == "__main__":
+    {"destdir": destdir, "deb": deb}[sys.argv[1]](sys.argv[2])
+    print(f"{len(failures)} failed")
+    sys.exit(1 if failures else 0)
