@@ -4,10 +4,50 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QLibrary>
 #include <QPainter>
 #include <QPdfWriter>
 
 namespace {
+
+// libcups, and the nineteen libraries it pulls in (TLS, Kerberos, Avahi), are
+// loaded at the first print rather than at start-up, where they would cost
+// time and memory in every run for something few runs use.
+#define LEDOVAR_CUPS_FUNCTIONS(F)                                                           \
+    F(cupsGetNamedDest)                                                                     \
+    F(cupsCopyDestInfo)                                                                     \
+    F(cupsGetDestMediaDefault) F(cupsFindDestDefault) F(ippGetValueTag) F(ippGetResolution) \
+        F(cupsFreeDestInfo) F(cupsFreeDests) F(cupsCreateJob) F(cupsCancelJob2)             \
+            F(cupsStartDocument) F(cupsWriteRequestData) F(cupsFinishDocument)
+
+struct CupsLibrary {
+#define LEDOVAR_DECLARE(name) decltype(&::name) name = nullptr;
+    LEDOVAR_CUPS_FUNCTIONS(LEDOVAR_DECLARE)
+#undef LEDOVAR_DECLARE
+};
+
+// The library, or nullptr when this system has no CUPS client library: then
+// there is no print server to reach either.
+const CupsLibrary* cupsLibrary() {
+    static const CupsLibrary* const loaded = []() -> const CupsLibrary* {
+        static QLibrary library(QStringLiteral("cups"), 2);
+        static CupsLibrary functions;
+        bool complete = library.load();
+#define LEDOVAR_RESOLVE(name)                                                            \
+    functions.name = reinterpret_cast<decltype(functions.name)>(library.resolve(#name)); \
+    complete = complete && functions.name;
+        LEDOVAR_CUPS_FUNCTIONS(LEDOVAR_RESOLVE)
+#undef LEDOVAR_RESOLVE
+        return complete ? &functions : nullptr;
+    }();
+    return loaded;
+}
+
+const CupsLibrary& cups() {
+    const CupsLibrary* library = cupsLibrary();
+    if (!library) throw EPrinter(kNoDefaultPrinter);
+    return *library;
+}
 
 // The resolution a page is drawn at when the queue names none.
 constexpr int kFallbackResolution = 600;
@@ -36,13 +76,14 @@ QPageLayout pageLayoutOf(const cups_size_t& size) {
                        QPageLayout::Millimeter);
 }
 
-int resolutionOf(cups_dest_t* dest, cups_dinfo_t* info) {
+int resolutionOf(const CupsLibrary& cups, cups_dest_t* dest, cups_dinfo_t* info) {
     ipp_attribute_t* attribute =
-        cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution");
-    if (!attribute || ippGetValueTag(attribute) != IPP_TAG_RESOLUTION) return kFallbackResolution;
+        cups.cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution");
+    if (!attribute || cups.ippGetValueTag(attribute) != IPP_TAG_RESOLUTION)
+        return kFallbackResolution;
     int vertical = 0;
     ipp_res_t units = IPP_RES_PER_INCH;
-    const int horizontal = ippGetResolution(attribute, 0, &vertical, &units);
+    const int horizontal = cups.ippGetResolution(attribute, 0, &vertical, &units);
     if (horizontal <= 0) return kFallbackResolution;
     return units == IPP_RES_PER_CM ? qRound(horizontal * 2.54) : horizontal;
 }
@@ -50,25 +91,30 @@ int resolutionOf(cups_dest_t* dest, cups_dinfo_t* info) {
 }  // namespace
 
 struct TPrinter::Queue {
+    explicit Queue(const CupsLibrary& library) : cups(library) {}
+    Queue(const Queue&) = delete;
+    Queue& operator=(const Queue&) = delete;
+    ~Queue() {
+        if (info) cups.cupsFreeDestInfo(info);
+        if (dest) cups.cupsFreeDests(1, dest);
+    }
+
+    const CupsLibrary& cups;
     cups_dest_t* dest = nullptr;
     cups_dinfo_t* info = nullptr;
     cups_size_t size{};
-
-    ~Queue() {
-        cupsFreeDestInfo(info);
-        cupsFreeDests(1, dest);
-    }
 };
 
 TPrinter TPrinter::Default() {
     throwIfPrinting();
-    auto queue = std::make_unique<Queue>();
+    auto queue = std::make_unique<Queue>(cups());
+    const CupsLibrary& cups = queue->cups;
     // No server to ask gives no destination either.
-    queue->dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    queue->dest = cups.cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
     if (!queue->dest) throw EPrinter(kNoDefaultPrinter);
-    queue->info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, queue->dest);
-    if (!queue->info || !cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, queue->dest, queue->info,
-                                                 CUPS_MEDIA_FLAGS_DEFAULT, &queue->size))
+    queue->info = cups.cupsCopyDestInfo(CUPS_HTTP_DEFAULT, queue->dest);
+    if (!queue->info || !cups.cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, queue->dest, queue->info,
+                                                      CUPS_MEDIA_FLAGS_DEFAULT, &queue->size))
         throw EPrinter(kPrinterNotValid);
     return TPrinter(std::move(queue));
 }
@@ -76,7 +122,7 @@ TPrinter TPrinter::Default() {
 TPrinter::TPrinter(std::unique_ptr<Queue> queue)
     : queue_(std::move(queue)),
       pageLayout_(pageLayoutOf(queue_->size)),
-      resolution_(resolutionOf(queue_->dest, queue_->info)) {}
+      resolution_(resolutionOf(queue_->cups, queue_->dest, queue_->info)) {}
 
 TPrinter::TPrinter(TPrinter&&) noexcept = default;
 TPrinter::~TPrinter() = default;
@@ -101,29 +147,30 @@ int TPrinter::Print(const std::function<void(QPainter&)>& drawPage) {
         drawPage(painter);
     }
 
+    const CupsLibrary& cups = queue_->cups;
     const char* name = queue_->dest->name;
     // The page is drawn for the queue's default paper; ask for that paper.
     cups_option_t media{const_cast<char*>("media"), queue_->size.media};
-    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name, nullptr, 1, &media);
+    const int job = cups.cupsCreateJob(CUPS_HTTP_DEFAULT, name, nullptr, 1, &media);
     if (job == 0) throw EPrinter(kPrinterNotValid);
 
     PrintingScope scope;
-    const auto fail = [name, job] {
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, name, job, 0);
+    const auto fail = [&cups, name, job] {
+        cups.cupsCancelJob2(CUPS_HTTP_DEFAULT, name, job, 0);
         throw EPrinter(kPrinterNotValid);
     };
     QCoreApplication::processEvents();
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, name, job, nullptr, CUPS_FORMAT_PDF, 1) !=
+    if (cups.cupsStartDocument(CUPS_HTTP_DEFAULT, name, job, nullptr, CUPS_FORMAT_PDF, 1) !=
         HTTP_STATUS_CONTINUE)
         fail();
     for (qsizetype sent = 0; sent < document.size(); sent += kChunkSize) {
         const qsizetype length = std::min(kChunkSize, document.size() - sent);
-        if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, document.constData() + sent,
-                                 static_cast<size_t>(length)) != HTTP_STATUS_CONTINUE)
+        if (cups.cupsWriteRequestData(CUPS_HTTP_DEFAULT, document.constData() + sent,
+                                      static_cast<size_t>(length)) != HTTP_STATUS_CONTINUE)
             fail();
         QCoreApplication::processEvents();
     }
-    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, name) != IPP_STATUS_OK) fail();
+    if (cups.cupsFinishDocument(CUPS_HTTP_DEFAULT, name) != IPP_STATUS_OK) fail();
     return job;
 }
 

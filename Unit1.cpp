@@ -10,6 +10,11 @@ TForm1* Form1 = nullptr;
 
 TForm1::TForm1() : TForm(bsSingle, poScreenCenter) {
     setupUi(this);
+    // The result line's font is 19 pixels high; Designer files give fonts in
+    // whole points only.
+    QFont resultFont = Label1->font();
+    resultFont.setPixelSize(19);
+    Label1->setFont(resultFont);
     setCancelButton(BitBtn5);
     connectClick(BitBtn1, &TForm1::BitBtn1Click);
     connectClick(BitBtn2, &TForm1::BitBtn2Click);

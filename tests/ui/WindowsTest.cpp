@@ -350,6 +350,7 @@ private slots:
         QCOMPARE(QFontInfo(Form1->Label1->font()).family(), QStringLiteral("Liberation Serif"));
         QCOMPARE(QFontInfo(Form1->Label1->font()).pixelSize(), 19);
         QVERIFY(QFontInfo(Form1->Label1->font()).bold());
+        QCOMPARE(Form1->Label1->palette().color(QPalette::WindowText), QColor(Qt::black));
         QCOMPARE(QFontInfo(Form3->Label1->font()).pixelSize(), 16);
 
         for (QRadioButton* radio : Form1->findChildren<QRadioButton*>()) {

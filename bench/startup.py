@@ -1,0 +1,101 @@
+#!/usr/bin/python3
+"""Start-up time and peak memory of Ledovar against a bare Qt dialog of the
+same shape (the floor), on a private Xvfb with a private session bus.
+
+  bench/startup.py BUILD-FOLDER [RUNS]
+
+Starts the two programs in alternation, RUNS times each (21 by default), and
+takes for each run the time from process start until its window is mapped
+and drawn (no longer a single colour), and its peak RSS (VmHWM) at that
+moment.  Prints the medians and the ratios Ledovar ÷ floor."""
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+from Xlib import X, display as xdisplay
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from xsession import Session  # noqa: E402
+
+
+def drawn_window(screen, title):
+    """The mapped top-level window with this title, once it has been drawn."""
+    for window in screen.root.query_tree().children:
+        try:
+            if window.get_wm_name() != title or window.get_attributes().map_state != X.IsViewable:
+                continue
+            geometry = window.get_geometry()
+            pixels = window.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap,
+                                      0xFFFFFFFF).data
+            if pixels.count(pixels[:4]) * 4 != len(pixels):
+                return window
+        except Exception:  # the window went away or is not ready yet
+            continue
+    return None
+
+
+def peak_rss_kib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def measure(session, connection, argv, title):
+    started = time.monotonic()
+    program = session.start(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    screen = connection.screen()
+    while drawn_window(screen, title) is None:
+        if time.monotonic() - started > 20:
+            raise SystemExit(f"{argv[0]} showed no window")
+    elapsed = time.monotonic() - started
+    rss = peak_rss_kib(program.pid)
+    session.end(program)
+    # Wait until the window is gone so that the next run starts clean.
+    while drawn_window(screen, title) is not None:
+        time.sleep(0.005)
+    return elapsed * 1000, rss / 1024
+
+
+def main():
+    build = sys.argv[1]
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 21
+    programs = {"ledovar": ([os.path.join(build, "ledovar")], "Ledovar"),
+                "floor": ([os.path.join(build, "bench", "startup_floor")], "Floor")}
+    results = {name: [] for name in programs}
+    with tempfile.TemporaryDirectory(prefix="ledovar-startup-") as folder:
+        session = Session(folder)
+        try:
+            session.start_display()
+            session.start_bus()
+            connection = xdisplay.Display(session.env["DISPLAY"])
+            for name, (argv, title) in programs.items():  # warm the file cache
+                measure(session, connection, argv, title)
+            for _ in range(runs):
+                for name, (argv, title) in programs.items():
+                    results[name].append(measure(session, connection, argv, title))
+        finally:
+            session.stop()
+    print(f"{runs} runs each, from process start to the window drawn "
+          "(median, and the middle half of the runs):")
+    medians = {}
+    for name, measured in results.items():
+        times = [ms for ms, _ in measured]
+        quartiles = statistics.quantiles(times, n=4)
+        medians[name] = (statistics.median(times), statistics.median(m for _, m in measured))
+        print(f"  {name:8} {medians[name][0]:7.1f} ms ({quartiles[0]:.1f}-{quartiles[2]:.1f})"
+              f"   peak RSS {medians[name][1]:6.1f} MiB")
+    # Each Ledovar run against the floor run right after it, which met the
+    # same machine conditions.
+    paired = statistics.median(a[0] / b[0] for a, b in zip(results["ledovar"], results["floor"]))
+    print(f"  Ledovar / floor: time {medians['ledovar'][0] / medians['floor'][0]:.2f} "
+          f"(median of paired runs {paired:.2f}), "
+          f"peak RSS {medians['ledovar'][1] / medians['floor'][1]:.2f}")
+
+
+if __name__ == "__main__":
+    main()
