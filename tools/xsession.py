@@ -23,6 +23,9 @@ class Session:
         self.processes = []
         self.env = {"PATH": "/usr/bin:/bin", "HOME": folder, "LANG": "C.UTF-8",
                     "XDG_RUNTIME_DIR": os.path.join(folder, "runtime")}
+        # A sanitized build's programs report with the test run's options.
+        self.env.update({name: value for name, value in os.environ.items()
+                         if name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")})
         os.mkdir(self.env["XDG_RUNTIME_DIR"], 0o700)
 
     def start(self, argv, env=None, **options):

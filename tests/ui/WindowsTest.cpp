@@ -1,5 +1,7 @@
 // The windows driven through their widgets on the offscreen platform.
 #include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -9,6 +11,7 @@
 #include <QStyleOptionButton>
 #include <QTimer>
 #include <QtTest>
+#include <clocale>
 #include <functional>
 
 #include "ModalAnswer.h"
@@ -27,7 +30,17 @@ class WindowsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InitializeApplication(*qApp); }
+    void initTestCase() {
+        InitializeApplication(*qApp);
+        // A run in a given locale must really have it: setlocale falls back to
+        // "C" without a word when the locale is not installed.
+        const QString expected = qEnvironmentVariable("LEDOVAR_EXPECT_LOCALE");
+        if (!expected.isEmpty()) {
+            const QString variable = expected.section('=', 0, 0);
+            const int category = variable == "LC_NUMERIC" ? LC_NUMERIC : LC_CTYPE;
+            QCOMPARE(QString::fromLatin1(setlocale(category, nullptr)), expected.section('=', 1));
+        }
+    }
 
     void init() {
         Form1 = new TForm1;
@@ -122,12 +135,23 @@ private slots:
         QCOMPARE(markup.text, QStringLiteral("'<b>%s</b>' is not a valid integer value."));
         QCOMPARE(QApplication::activeModalWidget(), nullptr);  // gone after answering
 
+        Form1->Edit1->setText(QStringLiteral("Žlutá ů"));
+        const ModalAnswer czech =
+            answerModal([] { QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton); }, Qt::Key_Return);
+        QCOMPARE(czech.text, QStringLiteral("'Žlutá ů' is not a valid integer value."));
+
+        // A million characters pasted into the field, then OK.
         const QString huge(1'000'000, QLatin1Char('7'));
-        Form1->Edit1->setText(huge);
-        QCOMPARE(Form1->Edit1->text().size(), huge.size());
+        QApplication::clipboard()->setText(huge);
+        Form1->Edit1->clear();
+        QTest::keyClick(Form1->Edit1, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Form1->Edit1->text(), huge);
         QSize boxSize;
-        auto poll = [&boxSize] {
+        QElapsedTimer sinceClick;
+        qint64 shownAfterMs = -1;
+        auto poll = [&] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                if (shownAfterMs < 0) shownAfterMs = sinceClick.elapsed();
                 boxSize = box->size();
                 box->accept();
             }
@@ -135,8 +159,13 @@ private slots:
         QTimer timer;
         connect(&timer, &QTimer::timeout, poll);
         timer.start(1);
+        sinceClick.start();
         QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);
         timer.stop();
+        qInfo("error box for a 1,000,000-character field shown after %lld ms", shownAfterMs);
+        // Loose enough for a slow or sanitized build; a frozen program fails.
+        QVERIFY2(shownAfterMs >= 0 && shownAfterMs < 5000,
+                 qPrintable(QString::number(shownAfterMs)));
         const QSize screen = QApplication::primaryScreen()->availableSize();
         QVERIFY(!boxSize.isEmpty());
         QVERIFY2(boxSize.width() <= screen.width() && boxSize.height() <= screen.height(),

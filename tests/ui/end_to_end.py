@@ -15,6 +15,8 @@ from xsession import Session, wait_for, window_titles  # noqa: E402
 
 PROGRAM = sys.argv[1]
 LED_PICTURE = sys.argv[2]
+# NAME=VALUE settings for the program's environment: the locale it runs in.
+PROGRAM_LOCALE = dict(setting.split("=", 1) for setting in sys.argv[3:])
 PINOUT_TITLE = "Vývody LED diody"
 # The private print server (cups_server.py run passes it on).
 PRINT_ENV = {name: os.environ[name] for name in ("CUPS_SERVER", "CUPS_SERVERROOT")}
@@ -166,7 +168,7 @@ def main():
             session.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             app_env = dict(session.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                           QT_ACCESSIBILITY="1", **PRINT_ENV)
+                           QT_ACCESSIBILITY="1", **PRINT_ENV, **PROGRAM_LOCALE)
             program = session.start([PROGRAM], env=app_env)
 
             check(wait_for(lambda: "Ledovar" in window_titles(session)) is not None
