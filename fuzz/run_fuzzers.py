@@ -8,6 +8,7 @@ The clang build goes to BUILD-FOLDER/fuzz-clang.  New inputs the fuzzers find
 stay in BUILD-FOLDER/fuzz-corpus (the committed corpus is only read); an
 input that breaks a target is kept in BUILD-FOLDER/fuzz-artifacts and the run
 fails: copy it to fuzz/regressions/TARGET to keep it as a replay test."""
+import base64
 import os
 import re
 import shutil
@@ -46,7 +47,10 @@ def main():
         if run.returncode != 0:
             failed.append(target)
             print(log[-4000:])
-            print("kept:", ", ".join(os.listdir(artifacts)))
+            # The input itself, so that it can be kept from a CI log too.
+            for name in os.listdir(artifacts):
+                with open(os.path.join(artifacts, name), "rb") as crash:
+                    print(f"kept {artifacts}{name}, base64:", base64.b64encode(crash.read()).decode())
     return 1 if failed else 0
 
 

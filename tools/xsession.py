@@ -70,13 +70,24 @@ class Session:
         return subprocess.run(argv, env=self.env, capture_output=True, text=True).stdout
 
 
-def window_titles(session):
-    ids = session.run("xdotool", "search", "--onlyvisible", "--name", ".").split()
-    titles = []
-    for window in ids:
+def visible_windows(session):
+    """(id, title) of every visible top-level window.  The title is the UTF-8
+    _NET_WM_NAME: the legacy WM_NAME follows the program's locale and cannot
+    hold Czech letters under LC_ALL=C."""
+    windows = []
+    for window in session.run("xdotool", "search", "--onlyvisible", "--name", ".").split():
         line = session.run("xprop", "-id", window, "_NET_WM_NAME")
         if "=" in line:
-            titles.append(line.split("=", 1)[1].strip().strip('"'))
-    return titles
+            windows.append((window, line.split("=", 1)[1].strip().strip('"')))
+    return windows
+
+
+def window_titles(session):
+    return [title for _, title in visible_windows(session)]
+
+
+def window_id(session, title):
+    """The id of the visible window with this exact title, or None."""
+    return next((window for window, shown in visible_windows(session) if shown == title), None)
 
 

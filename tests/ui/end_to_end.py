@@ -11,7 +11,7 @@ import tempfile
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-from xsession import Session, wait_for, window_titles  # noqa: E402
+from xsession import Session, wait_for, window_id, window_titles  # noqa: E402
 
 PROGRAM = sys.argv[1]
 LED_PICTURE = sys.argv[2]
@@ -45,10 +45,14 @@ def key(session, *keys):
 
 def window_geometry(session, title):
     """Position and size of the visible window with this exact title."""
-    out = session.run("xdotool", "search", "--onlyvisible", "--name", f"^{title}$",
-                      "getwindowgeometry")
+    window = window_id(session, title)
+    out = session.run("xdotool", "getwindowgeometry", window) if window else ""
     match = re.search(r"Position: (\d+),(\d+).*Geometry: (\d+)x(\d+)", out, re.S)
     return tuple(map(int, match.groups())) if match else None
+
+
+def focus(session, title):
+    session.run("xdotool", "windowfocus", "--sync", window_id(session, title))
 
 
 def read_ppm(path):
@@ -199,8 +203,7 @@ def main():
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             check(wait_for(lambda: session.run("xdotool", "search", "--onlyvisible", "--name",
                                                "^xmessage$")), "a window covers it")
-            session.run("xdotool", "search", "--onlyvisible", "--name", f"^{PINOUT_TITLE}$",
-                        "windowfocus", "--sync")
+            focus(session, PINOUT_TITLE)
             if os.path.exists(PRINT_OUTPUT):
                 os.remove(PRINT_OUTPUT)
             completed_before = completed_jobs()
@@ -219,8 +222,7 @@ def main():
             key(session, "alt+v")
             check(wait_for(lambda: window_geometry(session, PINOUT_TITLE)) == (4, 179, 150, 185),
                   "it comes back in its place")
-            session.run("xdotool", "search", "--onlyvisible", "--name", f"^{PINOUT_TITLE}$",
-                        "windowfocus", "--sync")
+            focus(session, PINOUT_TITLE)
             key(session, "Return")  # presses the focused OK
             check(wait_for(lambda: PINOUT_TITLE not in window_titles(session)),
                   "Enter on the focused OK hides it")

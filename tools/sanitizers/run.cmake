@@ -1,0 +1,20 @@
+# The sanitized build of a source tree, configured, built and tested in a
+# folder of its own:
+#   cmake -DSOURCE=<source folder> -DBINARY=<build folder> -P run.cmake
+cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BINARY} --preset asan
+                OUTPUT_QUIET RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "configuring the sanitized build failed")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BINARY} -j ${cores}
+                OUTPUT_QUIET RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "building the sanitized build failed")
+endif()
+execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${BINARY} -j ${cores} --output-on-failure
+                RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "a test of the sanitized build failed")
+endif()
