@@ -36,6 +36,8 @@ public:
 void InitializeApplication(QApplication& application) {
     // No display name: Qt would append it to every window title.
     QApplication::setApplicationName(QStringLiteral("Ledovar"));
+    // Ties the windows to the installed desktop entry (its icon in docks).
+    QGuiApplication::setDesktopFileName(QStringLiteral("cz.ledovar.ledovar"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/ledovar-32.png")));
     QFont::insertSubstitution(QString::fromLatin1(kDesignedFamily),
                               QString::fromLatin1(kNarrowSubstitute));
