@@ -31,9 +31,10 @@ def check(condition, what):
         failures.append(what)
 
 
-def files_under(root):
-    return sorted(os.path.relpath(os.path.join(folder, name), root)
-                  for folder, _, names in os.walk(root) for name in names)
+def files_under(root, skip=None):
+    files = (os.path.relpath(os.path.join(folder, name), root)
+             for folder, _, names in os.walk(root) for name in names)
+    return sorted(path for path in files if not (skip and path.startswith(skip + "/")))
 
 
 def run(*argv, **options):
@@ -41,7 +42,9 @@ def run(*argv, **options):
 
 
 def check_installed_tree(root):
-    check(files_under(root) == EXPECTED, "every file in its standard place, nothing else")
+    # (dpkg's own database, in the package test's private root, aside)
+    check(files_under(root, skip="var/lib/dpkg") == EXPECTED,
+          "every file in its standard place, nothing else")
     desktop = os.path.join(root, f"usr/share/applications/{APP_ID}.desktop")
     metainfo = os.path.join(root, f"usr/share/metainfo/{APP_ID}.metainfo.xml")
     result = run("desktop-file-validate", desktop)
@@ -98,12 +101,22 @@ def deb(build):
         for needed in ("libqt6widgets6", "libcups2", "qt6-qpa-plugins", "fonts-crosextra-carlito",
                        "fonts-liberation2"):
             check(needed in depends, f"it depends on {needed}")
+        # Installed and removed with dpkg in a private root: the machine's own
+        # package database is never touched.  The dependencies live outside it.
         root = os.path.join(folder, "root")
-        check(run("dpkg-deb", "--extract", package, root).returncode == 0, "it unpacks")
+        database = os.path.join(root, "var/lib/dpkg")
+        os.makedirs(os.path.join(database, "info"))
+        os.makedirs(os.path.join(database, "updates"))
+        open(os.path.join(database, "status"), "w").close()
+        dpkg = ["dpkg", f"--root={root}", "--force-depends"]
+        check(run(*dpkg, "--install", package).returncode == 0, "dpkg installs it")
         check_installed_tree(root)
         check(".debug_info" not in run("objdump", "-h", os.path.join(root, "usr/bin/ledovar")).stdout,
               "its program is stripped")
         check_it_starts(os.path.join(root, "usr/bin/ledovar"))
+        check(run(*dpkg, "--remove", "ledovar").returncode == 0, "dpkg removes it")
+        left = files_under(root, skip="var/lib/dpkg")
+        check(left == [] and sorted(os.listdir(root)) == ["var"], "and nothing of it is left " + str(left))
 
 
 if __name__ == "__main__":
