@@ -13,12 +13,14 @@ namespace {
 // libcups, and the nineteen libraries it pulls in (TLS, Kerberos, Avahi), are
 // loaded at the first print rather than at start-up, where they would cost
 // time and memory in every run for something few runs use.
-#define LEDOVAR_CUPS_FUNCTIONS(F)                                                           \
-    F(cupsGetNamedDest)                                                                     \
-    F(cupsCopyDestInfo)                                                                     \
-    F(cupsGetDestMediaDefault) F(cupsFindDestDefault) F(ippGetValueTag) F(ippGetResolution) \
-        F(cupsFreeDestInfo) F(cupsFreeDests) F(cupsCreateJob) F(cupsCancelJob2)             \
-            F(cupsStartDocument) F(cupsWriteRequestData) F(cupsFinishDocument)
+// clang-format off
+#define LEDOVAR_CUPS_FUNCTIONS(F) \
+    F(cupsGetNamedDest) F(cupsCopyDestInfo) F(cupsGetDestMediaDefault) \
+    F(cupsFindDestDefault) F(ippGetValueTag) F(ippGetResolution) \
+    F(cupsFreeDestInfo) F(cupsFreeDests) \
+    F(cupsCreateJob) F(cupsStartDocument) F(cupsWriteRequestData) F(cupsFinishDocument) \
+    F(cupsCancelJob2)
+// clang-format on
 
 struct CupsLibrary {
 #define LEDOVAR_DECLARE(name) decltype(&::name) name = nullptr;
