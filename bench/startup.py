@@ -6,8 +6,9 @@ same shape (the floor), on a private Xvfb with a private session bus.
 
 Starts the two programs in alternation, RUNS times each (21 by default), and
 takes for each run the time from process start until its window is mapped
-and drawn (no longer a single colour), and its peak RSS (VmHWM) at that
-moment.  Prints the medians and the ratios Ledovar ÷ floor."""
+and drawn (no longer a single colour), the CPU time the process used until
+then (steadier than the wall-clock time on a busy machine), and its peak RSS
+(VmHWM) at that moment.  Prints the medians and the ratios Ledovar ÷ floor."""
 import os
 import statistics
 import subprocess
@@ -45,6 +46,12 @@ def peak_rss_kib(pid):
     return 0
 
 
+def cpu_ms(pid):
+    """CPU time the process has used so far, from the scheduler's account."""
+    with open(f"/proc/{pid}/schedstat") as schedstat:
+        return int(schedstat.read().split()[0]) / 1e6
+
+
 def measure(session, connection, argv, title):
     started = time.monotonic()
     program = session.start(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -54,11 +61,12 @@ def measure(session, connection, argv, title):
             raise SystemExit(f"{argv[0]} showed no window")
     elapsed = time.monotonic() - started
     rss = peak_rss_kib(program.pid)
+    cpu = cpu_ms(program.pid)
     session.end(program)
     # Wait until the window is gone so that the next run starts clean.
     while drawn_window(screen, title) is not None:
         time.sleep(0.005)
-    return elapsed * 1000, rss / 1024
+    return elapsed * 1000, rss / 1024, cpu
 
 
 def main():
@@ -84,16 +92,18 @@ def main():
           "(median, and the middle half of the runs):")
     medians = {}
     for name, measured in results.items():
-        times = [ms for ms, _ in measured]
+        times = [ms for ms, _, _ in measured]
         quartiles = statistics.quantiles(times, n=4)
-        medians[name] = (statistics.median(times), statistics.median(m for _, m in measured))
-        print(f"  {name:8} {medians[name][0]:7.1f} ms ({quartiles[0]:.1f}-{quartiles[2]:.1f})"
-              f"   peak RSS {medians[name][1]:6.1f} MiB")
+        medians[name] = (statistics.median(times), statistics.median(m for _, m, _ in measured),
+                         statistics.median(c for _, _, c in measured))
+        print(f"  {name:8} {medians[name][0]:7.1f} ms ({quartiles[0]:.1f}-{quartiles[2]:.1f}),"
+              f" of which CPU {medians[name][2]:5.1f} ms;   peak RSS {medians[name][1]:6.1f} MiB")
     # Each Ledovar run against the floor run right after it, which met the
     # same machine conditions.
     paired = statistics.median(a[0] / b[0] for a, b in zip(results["ledovar"], results["floor"]))
     print(f"  Ledovar / floor: time {medians['ledovar'][0] / medians['floor'][0]:.2f} "
           f"(median of paired runs {paired:.2f}), "
+          f"CPU time {medians['ledovar'][2] / medians['floor'][2]:.2f}, "
           f"peak RSS {medians['ledovar'][1] / medians['floor'][1]:.2f}")
 
 
