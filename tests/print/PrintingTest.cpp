@@ -2,6 +2,8 @@
 // cups_server.py starts (CUPS_SERVER points at it).
 #include <cups/cups.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
@@ -173,6 +175,34 @@ private slots:
         QCOMPARE(message, QString::fromLatin1(kPrinterNotValid));
         QVERIFY(!TPrinter::Printing());
         QCOMPARE(settledJobCounts(), before);
+    }
+
+    void aServerThatGoesAwayWhileTheJobIsSentIsReported() {
+        // A second private server, just for this: it is stopped mid-job.
+        const QString script = qEnvironmentVariable("LEDOVAR_CUPS_SERVER_SCRIPT");
+        QTemporaryDir state;
+        const auto server = [&](const char* action) {
+            QCOMPARE(QProcess::execute("/usr/bin/python3", {script, action, state.path()}), 0);
+        };
+        server("start");
+        QFile record(state.filePath("server.json"));
+        QVERIFY(record.open(QIODevice::ReadOnly));
+        const QByteArray socket =
+            QJsonDocument::fromJson(record.readAll())["socket"].toString().toUtf8();
+        const QByteArray ownServer = qgetenv("CUPS_SERVER");
+        qputenv("CUPS_SERVER", socket);
+        cupsSetServer(nullptr);
+
+        // Its turn comes once the job has been created on the server.
+        QMetaObject::invokeMethod(
+            qApp, [&] { server("stop"); }, Qt::QueuedConnection);
+        const ModalAnswer answer = answerModal([] { Form2->BitBtn1->click(); }, Qt::Key_Return);
+
+        qputenv("CUPS_SERVER", ownServer);
+        cupsSetServer(nullptr);
+        QCOMPARE(answer.text, QStringLiteral("Printer selected is not valid."));
+        QVERIFY(!TPrinter::Printing());
+        QVERIFY(Form2->isVisible());
     }
 
     void aSecondPrintWhileTheFirstIsSentIsRefused() {
