@@ -18,14 +18,42 @@ import sys
 TARGETS = ("ParseCustomValue", "CalculateResistor")
 
 
+def configure_and_build(source, folder, *options):
+    subprocess.run(["cmake", "-S", source, "-B", folder, "-DLEDOVAR_FUZZ=ON",
+                    "-DCMAKE_CXX_COMPILER=clang++", "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
+                    "-DBUILD_TESTING=OFF", *options], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", folder, "-j", str(os.cpu_count() or 1)], check=True,
+                    stdout=subprocess.DEVNULL)
+
+
+def print_coverage(source, build):
+    """Line and branch coverage of the calculation that the fuzzed corpora
+    reach, measured with source-based coverage on the replay programs."""
+    folder = os.path.join(build, "fuzz-coverage")
+    configure_and_build(source, folder, "-DLEDOVAR_FUZZ_COVERAGE=ON")
+    llvm = "/usr/lib/llvm-14/bin/"
+    profiles, programs = [], []
+    for target in TARGETS:
+        program = os.path.join(folder, "fuzz", target + "Replay")
+        profile = os.path.join(folder, target + ".profraw")
+        subprocess.run([program, os.path.join(build, "fuzz-corpus", target)], check=True,
+                       stdout=subprocess.DEVNULL, env=dict(os.environ, LLVM_PROFILE_FILE=profile))
+        profiles.append(profile)
+        programs.append(program)
+    merged = os.path.join(folder, "corpus.profdata")
+    subprocess.run([llvm + "llvm-profdata", "merge", "-o", merged, *profiles], check=True)
+    report = subprocess.run(
+        [llvm + "llvm-cov", "report", programs[0], "-object", programs[1],
+         "-instr-profile", merged, os.path.join(source, "calc", "ResistorCalculation.cpp")],
+        capture_output=True, text=True, check=True).stdout
+    print("coverage of calc/ResistorCalculation.cpp by both corpora:")
+    print(report)
+
+
 def main():
     source, build, seconds = sys.argv[1], sys.argv[2], sys.argv[3]
     clang_build = os.path.join(build, "fuzz-clang")
-    subprocess.run(["cmake", "-S", source, "-B", clang_build, "-DLEDOVAR_FUZZ=ON",
-                    "-DCMAKE_CXX_COMPILER=clang++", "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
-                    "-DBUILD_TESTING=OFF"], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", clang_build, "-j", str(os.cpu_count() or 1)], check=True,
-                   stdout=subprocess.DEVNULL)
+    configure_and_build(source, clang_build)
     failed = []
     for target in TARGETS:
         corpus = os.path.join(build, "fuzz-corpus", target)
@@ -51,6 +79,8 @@ def main():
             for name in os.listdir(artifacts):
                 with open(os.path.join(artifacts, name), "rb") as crash:
                     print(f"kept {artifacts}{name}, base64:", base64.b64encode(crash.read()).decode())
+    if not failed:
+        print_coverage(source, build)
     return 1 if failed else 0
 
 
