@@ -32,6 +32,27 @@ void addQueue(const QString& name) {
                          "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd"});
 }
 
+// A print server of the test's own, started and stopped with cups_server.py;
+// it never outlives the test.
+class PrivateServer {
+public:
+    ~PrivateServer() { stop(); }
+    bool start() { return run("start"); }
+    bool stop() { return run("stop"); }
+    QByteArray socket() const {
+        QFile record(state_.filePath("server.json"));
+        record.open(QIODevice::ReadOnly);
+        return QJsonDocument::fromJson(record.readAll())["socket"].toString().toUtf8();
+    }
+
+private:
+    bool run(const char* action) {
+        const QString script = qEnvironmentVariable("LEDOVAR_CUPS_SERVER_SCRIPT");
+        return QProcess::execute("/usr/bin/python3", {script, action, state_.path()}) == 0;
+    }
+    QTemporaryDir state_;
+};
+
 struct JobCounts {
     int completed = 0;
     int unfinished = 0;  // pending, held or printing
@@ -179,23 +200,15 @@ private slots:
 
     void aServerThatGoesAwayWhileTheJobIsSentIsReported() {
         // A second private server, just for this: it is stopped mid-job.
-        const QString script = qEnvironmentVariable("LEDOVAR_CUPS_SERVER_SCRIPT");
-        QTemporaryDir state;
-        const auto server = [&](const char* action) {
-            QCOMPARE(QProcess::execute("/usr/bin/python3", {script, action, state.path()}), 0);
-        };
-        server("start");
-        QFile record(state.filePath("server.json"));
-        QVERIFY(record.open(QIODevice::ReadOnly));
-        const QByteArray socket =
-            QJsonDocument::fromJson(record.readAll())["socket"].toString().toUtf8();
+        PrivateServer server;
+        QVERIFY(server.start());
         const QByteArray ownServer = qgetenv("CUPS_SERVER");
-        qputenv("CUPS_SERVER", socket);
+        qputenv("CUPS_SERVER", server.socket());
         cupsSetServer(nullptr);
 
         // Its turn comes once the job has been created on the server.
         QMetaObject::invokeMethod(
-            qApp, [&] { server("stop"); }, Qt::QueuedConnection);
+            qApp, [&server] { server.stop(); }, Qt::QueuedConnection);
         const ModalAnswer answer = answerModal([] { Form2->BitBtn1->click(); }, Qt::Key_Return);
 
         qputenv("CUPS_SERVER", ownServer);
