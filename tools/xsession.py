@@ -2,6 +2,7 @@
 programs started in it, each with a private environment and temporary
 folders, each in its own process group so that it can be ended by its PID."""
 import os
+import random
 import signal
 import subprocess
 import time
@@ -35,15 +36,26 @@ class Session:
         return process
 
     def start_display(self):
-        read, write = os.pipe()
-        xvfb = self.start(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24",
-                           "-nolisten", "tcp", "-auth", os.path.join(self.folder, "xauth")],
-                          pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = os.read(read, 16).decode().strip()
-        os.close(read)
-        self.env["DISPLAY"] = ":" + number
-        return xvfb
+        """A private Xvfb on a display number picked at random from a high
+        range.  Letting Xvfb take the lowest free number races with a server
+        that has just released it: while exiting, that one removes the socket
+        file the new one has already created in its place."""
+        for _ in range(50):
+            number = random.randrange(100, 30000)
+            read, write = os.pipe()
+            xvfb = self.start(["Xvfb", f":{number}", "-displayfd", str(write), "-screen", "0",
+                               "1024x768x24", "-nolisten", "tcp",
+                               "-auth", os.path.join(self.folder, "xauth")],
+                              pass_fds=(write,), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+            os.close(write)
+            ready = os.read(read, 16).decode().strip()  # empty: the number was taken
+            os.close(read)
+            if ready == str(number):
+                self.env["DISPLAY"] = f":{number}"
+                return xvfb
+            self.end(xvfb)
+        raise RuntimeError("no free display number for Xvfb")
 
     def start_bus(self):
         bus = self.start(["dbus-daemon", "--session", "--nofork", "--print-address"],

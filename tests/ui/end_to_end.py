@@ -52,7 +52,9 @@ def window_geometry(session, title):
 
 
 def focus(session, title):
-    session.run("xdotool", "windowfocus", "--sync", window_id(session, title))
+    window = window_id(session, title)
+    if window:  # otherwise the checks that follow fail
+        session.run("xdotool", "windowfocus", "--sync", window)
 
 
 def read_ppm(path):
