@@ -36,22 +36,32 @@ class Session:
         return process
 
     def start_display(self):
-        """A private Xvfb on a display number picked at random from a high
-        range.  Letting Xvfb take the lowest free number races with a server
-        that has just released it: while exiting, that one removes the socket
-        file the new one has already created in its place."""
+        """A private Xvfb on a display number drawn from a high range.  The
+        lowest free number, which Xvfb would take itself, is often one that
+        another test's Xvfb is just giving up, and that one's clean-up can
+        remove the socket the new server has already put in its place.  No
+        reset when the last client leaves (the accessibility bus launcher
+        connects only briefly): a program connecting during the reset is
+        turned away."""
         for _ in range(50):
             number = random.randrange(100, 30000)
             read, write = os.pipe()
             xvfb = self.start(["Xvfb", f":{number}", "-displayfd", str(write), "-screen", "0",
-                               "1024x768x24", "-nolisten", "tcp",
+                               "1024x768x24", "-nolisten", "tcp", "-noreset",
                                "-auth", os.path.join(self.folder, "xauth")],
                               pass_fds=(write,), stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
             os.close(write)
-            ready = os.read(read, 16).decode().strip()  # empty: the number was taken
+            # Xvfb writes the number and the newline separately, and dies if
+            # the pipe is gone by the second write: read up to the newline.
+            ready = b""
+            while not ready.endswith(b"\n"):
+                chunk = os.read(read, 16)
+                if not chunk:
+                    break  # it exited: the number is taken
+                ready += chunk
             os.close(read)
-            if ready == str(number):
+            if ready.strip() == str(number).encode():
                 self.env["DISPLAY"] = f":{number}"
                 return xvfb
             self.end(xvfb)
