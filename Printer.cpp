@@ -28,9 +28,9 @@ struct CupsLibrary {
 #undef LEDOVAR_DECLARE
 };
 
-// The library, or nullptr when this system has no CUPS client library: then
-// there is no print server to reach either.
-const CupsLibrary* cupsLibrary() {
+// The library's functions, loaded on first use.  A system without the CUPS
+// client library has no print server to reach either.
+const CupsLibrary& cups() {
     static const CupsLibrary* const loaded = []() -> const CupsLibrary* {
         static QLibrary library(QStringLiteral("cups"), 2);
         static CupsLibrary functions;
@@ -42,13 +42,8 @@ const CupsLibrary* cupsLibrary() {
 #undef LEDOVAR_RESOLVE
         return complete ? &functions : nullptr;
     }();
-    return loaded;
-}
-
-const CupsLibrary& cups() {
-    const CupsLibrary* library = cupsLibrary();
-    if (!library) throw EPrinter(kNoDefaultPrinter);
-    return *library;
+    if (!loaded) throw EPrinter(kNoDefaultPrinter);
+    return *loaded;
 }
 
 // The resolution a page is drawn at when the queue names none.

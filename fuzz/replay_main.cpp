@@ -1,5 +1,6 @@
-// Runs a fuzz target over files, without libFuzzer: the seed corpus and the
-// inputs that once broke it, as an ordinary test of any build.
+// Feeds every file under the given folders to a fuzz target, without
+// libFuzzer, so that the starting inputs and those that once broke the target
+// run as a plain test in every build.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
