@@ -66,10 +66,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     InitializeApplication(application);
-    Form1 = new TForm1;
-    Form2 = new TForm2;
-    Form3 = new TForm3;
-    Form4 = new TForm4;
+    CreateForms();
     Form1->show();
 
     // Every modal window is closed as soon as it is up: the error box and the
@@ -91,9 +88,6 @@ int main(int argc, char** argv) {
     report("end", kRounds);
     std::printf("%d calculations, %d error boxes, every window opened and closed %d times\n",
                 kRounds * kCalculationsPerRound, kRounds, kRounds);
-    delete Form4;
-    delete Form3;
-    delete Form2;
-    delete Form1;
+    DestroyForms();
     return 0;
 }

@@ -43,21 +43,13 @@ private slots:
     }
 
     void init() {
-        Form1 = new TForm1;
-        Form2 = new TForm2;
-        Form3 = new TForm3;
-        Form4 = new TForm4;
+        CreateForms();
         Form1->show();
         Form1->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form1));
     }
 
-    void cleanup() {
-        delete Form4;
-        delete Form3;
-        delete Form2;
-        delete Form1;
-    }
+    void cleanup() { DestroyForms(); }
 
     void enterRightAfterStartCalculatesTheDefaults() {
         QCOMPARE(QApplication::focusWidget(), Form1->RadioButton1);
