@@ -7,10 +7,7 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
+#include "Forms.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <string>
-#include <utility>
+
+#include "Exceptions.h"
 
 enum TBatteryChoice { bc1500, bc3000, bc4500, bcCustom };
 enum TCurrentChoice { cc10, cc15, cc20, ccCustom };
@@ -18,39 +18,6 @@ struct TResistorInput {
     TCurrentChoice Current = cc10;
     std::string CurrentText;  // custom current in mA, read only for ccCustom
     TLedColor Color = lcRed;
-};
-
-// Every error the program reports to the user derives from Exception; what()
-// is the message exactly as the user is to read it.
-class Exception : public std::exception {
-public:
-    explicit Exception(std::string message) : message_(std::move(message)) {}
-    const char* what() const noexcept override { return message_.c_str(); }
-    // The whole message, even where a typed text put a NUL byte into it.
-    const std::string& Message() const noexcept { return message_; }
-
-private:
-    std::string message_;
-};
-
-class EConvertError : public Exception {
-public:
-    using Exception::Exception;
-};
-
-class EMathError : public Exception {
-public:
-    using Exception::Exception;
-};
-
-class EZeroDivide : public EMathError {
-public:
-    using EMathError::EMathError;
-};
-
-class EInvalidOp : public EMathError {
-public:
-    using EMathError::EMathError;
 };
 
 // Returns "Odpor rezistoru je <resistance> Ohmů.".  Throws EConvertError for a

@@ -15,10 +15,7 @@
 #include <functional>
 
 #include "ModalAnswer.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
+#include "Forms.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Ledovar: the series resistor for an LED.
 #include <QApplication>
 
+#include "Forms.h"
 #include "Shell.h"
-#include "Unit1.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

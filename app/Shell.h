@@ -7,18 +7,13 @@
 #include <functional>
 #include <string>
 
-#include "ResistorCalculation.h"
+#include "Exceptions.h"
 
 class QAbstractButton;
 class QApplication;
 
 // Title, icon, fonts and tooltip timing; call once before creating windows.
 void InitializeApplication(QApplication& application);
-
-// Creates the four windows, hidden, the calculator window first (it is the
-// main window); DestroyForms deletes them again.
-void CreateForms();
-void DestroyForms();
 
 // The error box text: the message, with "." appended when its last character
 // sorts after "." (a letter or a digit, not a closing apostrophe).  Very long

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "ResistorCalculation.h"
+#include "Exceptions.h"
 
 class EPrinter : public Exception {
 public:

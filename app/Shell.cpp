@@ -8,11 +8,6 @@
 #include <QProxyStyle>
 #include <QScreen>
 
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
-
 namespace {
 
 // The windows are designed for "MS Sans Serif" at 11 pixels; Carlito is the
@@ -50,24 +45,6 @@ void InitializeApplication(QApplication& application) {
     font.setPixelSize(kDesignedPixelSize);
     QApplication::setFont(font);
     application.setStyle(new TooltipTimingStyle);
-}
-
-void CreateForms() {
-    Form1 = new TForm1;
-    Form2 = new TForm2;
-    Form3 = new TForm3;
-    Form4 = new TForm4;
-}
-
-void DestroyForms() {
-    delete Form4;
-    delete Form3;
-    delete Form2;
-    delete Form1;
-    Form1 = nullptr;
-    Form2 = nullptr;
-    Form3 = nullptr;
-    Form4 = nullptr;
 }
 
 QString ErrorBoxText(const std::string& message) {

@@ -1,6 +1,7 @@
 // The calculator window, the program's main window.
 #pragma once
 
+#include "ResistorCalculation.h"
 #include "Shell.h"
 #include "ui_Unit1.h"
 
