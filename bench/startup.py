@@ -13,13 +13,12 @@ import os
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 
 from Xlib import X, display as xdisplay
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
-from xsession import Session  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
+from xsession import PrivateSession  # noqa: E402
 
 
 def drawn_window(screen, title):
@@ -75,19 +74,13 @@ def main():
     programs = {"ledovar": ([os.path.join(build, "ledovar")], "Ledovar"),
                 "floor": ([os.path.join(build, "bench", "startup_floor")], "Floor")}
     results = {name: [] for name in programs}
-    with tempfile.TemporaryDirectory(prefix="ledovar-startup-") as folder:
-        session = Session(folder)
-        try:
-            session.start_display()
-            session.start_bus()
-            connection = xdisplay.Display(session.env["DISPLAY"])
-            for name, (argv, title) in programs.items():  # warm the file cache
-                measure(session, connection, argv, title)
-            for _ in range(runs):
-                for name, (argv, title) in programs.items():
-                    results[name].append(measure(session, connection, argv, title))
-        finally:
-            session.stop()
+    with PrivateSession(prefix="ledovar-startup-") as session:
+        connection = xdisplay.Display(session.env["DISPLAY"])
+        for name, (argv, title) in programs.items():  # warm the file cache
+            measure(session, connection, argv, title)
+        for _ in range(runs):
+            for name, (argv, title) in programs.items():
+                results[name].append(measure(session, connection, argv, title))
     print(f"{runs} runs each, from process start to the window drawn "
           "(median, and the middle half of the runs):")
     medians = {}

@@ -12,8 +12,8 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-from xsession import Session, wait_for, window_titles  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from xsession import Checks, PrivateSession, wait_for, window_titles  # noqa: E402
 
 APP_ID = "cz.ledovar.ledovar"
 EXPECTED = sorted(
@@ -22,13 +22,7 @@ EXPECTED = sorted(
      f"usr/share/metainfo/{APP_ID}.metainfo.xml",
      f"usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg"]
     + [f"usr/share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in (16, 22, 24, 32, 48, 64, 128, 256)])
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what)
-    if not condition:
-        failures.append(what)
+check = Checks()
 
 
 def files_under(root, skip=None):
@@ -67,17 +61,11 @@ def check_installed_tree(root):
 
 
 def check_it_starts(program):
-    with tempfile.TemporaryDirectory(prefix="ledovar-installed-") as folder:
-        session = Session(folder)
-        try:
-            session.start_display()
-            app = session.start([program])
-            check(wait_for(lambda: window_titles(session) == ["Ledovar"]) is not None
-                  and window_titles(session) == ["Ledovar"],
-                  f"the installed {program.split('/', 3)[-1]} starts and shows its window")
-            check(app.poll() is None, "and keeps running")
-        finally:
-            session.stop()
+    with PrivateSession(prefix="ledovar-installed-") as session:
+        app = session.start([program])
+        check(wait_for(lambda: window_titles(session) == ["Ledovar"]),
+              f"the installed {program.split('/', 3)[-1]} starts and shows its window")
+        check(app.poll() is None, "and keeps running")
 
 
 def destdir(build):
@@ -121,5 +109,4 @@ def deb(build):
 
 if __name__ == "__main__":
     {"destdir": destdir, "deb": deb}[sys.argv[1]](sys.argv[2])
-    print(f"{len(failures)} failed")
-    sys.exit(1 if failures else 0)
+    sys.exit(check.summary())

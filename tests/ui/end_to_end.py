@@ -7,11 +7,10 @@ import re
 import signal
 import subprocess
 import sys
-import tempfile
 import zlib
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-from xsession import Session, wait_for, window_id, window_titles  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from xsession import Checks, PrivateSession, wait_for, window_id, window_titles  # noqa: E402
 
 PROGRAM = sys.argv[1]
 LED_PICTURE = sys.argv[2]
@@ -22,15 +21,7 @@ PINOUT_TITLE = "Vývody LED diody"
 PRINT_ENV = {name: os.environ[name] for name in ("CUPS_SERVER", "CUPS_SERVERROOT")}
 PRINT_OUTPUT = os.environ["LEDOVAR_TEST_PRINT_OUTPUT"]
 DEFAULTS = "Odpor rezistoru je -15.00 Ohmů."
-failures = []
-checks = []
-
-
-def check(condition, what):
-    checks.append(what)
-    print(("ok   " if condition else "FAIL ") + what)
-    if not condition:
-        failures.append(what)
+check = Checks()
 
 
 def focus_main_window(session):
@@ -166,102 +157,92 @@ for app in pyatspi.Registry.getDesktop(0):
 
 
 def main():
-    with tempfile.TemporaryDirectory(prefix="ledovar-e2e-") as folder:
-        session = Session(folder)
+    with PrivateSession(accessibility=True, prefix="ledovar-e2e-") as session:
+        folder = session.folder
+        app_env = dict(session.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                       QT_ACCESSIBILITY="1", **PRINT_ENV, **PROGRAM_LOCALE)
+        program = session.start([PROGRAM], env=app_env)
+
+        check(wait_for(lambda: window_titles(session) == ["Ledovar"]),
+              "the main window's X title is Ledovar")
+        focus_main_window(session)
+        key(session, "Return")
+        check(wait_for(lambda: DEFAULTS in accessible_texts(session)),
+              "Enter after start shows the defaults' sentence, read through AT-SPI")
+        names = accessible_texts(session)
+        check("Jiné napětí baterie" in names and "Jiný proud LED diodou" in names,
+              "the custom fields have accessible names")
+
+        for access_key, title in (("alt+n", "Nápověda"), ("alt+o", "O autorovi")):
+            key(session, access_key)
+            check(wait_for(lambda: title in window_titles(session)),
+                  f"{access_key} opens a window titled {title}")
+            key(session, "Return")
+            check(wait_for(lambda: window_titles(session) == ["Ledovar"]),
+                  f"Enter closes {title}")
+            focus_main_window(session)
+
+        key(session, "alt+v")
+        check(wait_for(lambda: window_geometry(session, PINOUT_TITLE)) == (4, 179, 150, 185),
+              "Alt+V shows the pinout window, 150 x 185 at 4, 179")
+        # Another program's window over part of it.
+        cover = session.start(["xmessage", "-geometry", "+30+220", "ZAKRYTO " * 3],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        check(wait_for(lambda: session.run("xdotool", "search", "--onlyvisible", "--name",
+                                           "^xmessage$")), "a window covers it")
+        focus(session, PINOUT_TITLE)
+        if os.path.exists(PRINT_OUTPUT):
+            os.remove(PRINT_OUTPUT)
+        completed_before = completed_jobs()
+        key(session, "alt+t")
+        check(wait_for(lambda: completed_jobs() == completed_before + 1, 30),
+              "Alt+T prints one job, and it completes")
+        check(print_tool("lpstat", "-o") == "", "no job is left waiting")
+        check_printed_page(folder)
+        os.killpg(cover.pid, signal.SIGTERM)
+        cover.wait()
+        key(session, "alt+o")
+        check(wait_for(lambda: PINOUT_TITLE not in window_titles(session)),
+              "Alt+O hides the pinout window")
+        focus_main_window(session)
+        key(session, "alt+v")
+        check(wait_for(lambda: window_geometry(session, PINOUT_TITLE)) == (4, 179, 150, 185),
+              "it comes back in its place")
+        focus(session, PINOUT_TITLE)
+        key(session, "Return")  # presses the focused OK
+        check(wait_for(lambda: PINOUT_TITLE not in window_titles(session)),
+              "Enter on the focused OK hides it")
+        focus_main_window(session)
+
+        # Custom voltage checked and empty: the error box.
+        for _ in range(3):
+            key(session, "Down")
+        key(session, "Return")
+        check(wait_for(lambda: "'' is not a valid integer value." in accessible_texts(session)),
+              "the error box shows the message with a full stop")
+        check(sorted(window_titles(session)) == ["Ledovar", "Ledovar"],
+              "the error box is titled Ledovar")
+        key(session, "Return")
+        check(wait_for(lambda: window_titles(session) == ["Ledovar"]), "Enter closes the box")
+        focus_main_window(session)
+        check(DEFAULTS in accessible_texts(session), "the result line kept its sentence")
+
+        key(session, "Escape")
+        check(wait_for(lambda: "Warning" in window_titles(session)),
+              "Esc asks the quit question, titled Warning")
+        key(session, "Escape")
+        check(wait_for(lambda: window_titles(session) == ["Ledovar"]) and program.poll() is None,
+              "Esc answers No and Ledovar keeps running")
+        focus_main_window(session)
+        key(session, "alt+k")
+        check(wait_for(lambda: "Warning" in window_titles(session)), "Alt+K asks too")
+        key(session, "Return")
         try:
-            session.start_display()
-            session.start_bus()
-            session.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            app_env = dict(session.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                           QT_ACCESSIBILITY="1", **PRINT_ENV, **PROGRAM_LOCALE)
-            program = session.start([PROGRAM], env=app_env)
-
-            check(wait_for(lambda: "Ledovar" in window_titles(session)) is not None
-                  and window_titles(session) == ["Ledovar"], "the main window's X title is Ledovar")
-            focus_main_window(session)
-            key(session, "Return")
-            check(wait_for(lambda: DEFAULTS in accessible_texts(session)) is not None
-                  and DEFAULTS in accessible_texts(session),
-                  "Enter after start shows the defaults' sentence, read through AT-SPI")
-            names = accessible_texts(session)
-            check("Jiné napětí baterie" in names and "Jiný proud LED diodou" in names,
-                  "the custom fields have accessible names")
-
-            for access_key, title in (("alt+n", "Nápověda"), ("alt+o", "O autorovi")):
-                key(session, access_key)
-                check(wait_for(lambda: title in window_titles(session)),
-                      f"{access_key} opens a window titled {title}")
-                key(session, "Return")
-                check(wait_for(lambda: window_titles(session) == ["Ledovar"]),
-                      f"Enter closes {title}")
-                focus_main_window(session)
-
-            key(session, "alt+v")
-            check(wait_for(lambda: window_geometry(session, PINOUT_TITLE)) == (4, 179, 150, 185),
-                  "Alt+V shows the pinout window, 150 x 185 at 4, 179")
-            # Another program's window over part of it.
-            cover = session.start(["xmessage", "-geometry", "+30+220", "ZAKRYTO " * 3],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            check(wait_for(lambda: session.run("xdotool", "search", "--onlyvisible", "--name",
-                                               "^xmessage$")), "a window covers it")
-            focus(session, PINOUT_TITLE)
-            if os.path.exists(PRINT_OUTPUT):
-                os.remove(PRINT_OUTPUT)
-            completed_before = completed_jobs()
-            key(session, "alt+t")
-            check(wait_for(lambda: completed_jobs() == completed_before + 1, 30)
-                  and completed_jobs() == completed_before + 1,
-                  "Alt+T prints one job, and it completes")
-            check(print_tool("lpstat", "-o") == "", "no job is left waiting")
-            check_printed_page(folder)
-            os.killpg(cover.pid, signal.SIGTERM)
-            cover.wait()
-            key(session, "alt+o")
-            check(wait_for(lambda: PINOUT_TITLE not in window_titles(session)),
-                  "Alt+O hides the pinout window")
-            focus_main_window(session)
-            key(session, "alt+v")
-            check(wait_for(lambda: window_geometry(session, PINOUT_TITLE)) == (4, 179, 150, 185),
-                  "it comes back in its place")
-            focus(session, PINOUT_TITLE)
-            key(session, "Return")  # presses the focused OK
-            check(wait_for(lambda: PINOUT_TITLE not in window_titles(session)),
-                  "Enter on the focused OK hides it")
-            focus_main_window(session)
-
-            # Custom voltage checked and empty: the error box.
-            for _ in range(3):
-                key(session, "Down")
-            key(session, "Return")
-            check(wait_for(lambda: "'' is not a valid integer value." in accessible_texts(session)),
-                  "the error box shows the message with a full stop")
-            check(sorted(window_titles(session)) == ["Ledovar", "Ledovar"],
-                  "the error box is titled Ledovar")
-            key(session, "Return")
-            check(wait_for(lambda: window_titles(session) == ["Ledovar"]), "Enter closes the box")
-            focus_main_window(session)
-            check(DEFAULTS in accessible_texts(session), "the result line kept its sentence")
-
-            key(session, "Escape")
-            check(wait_for(lambda: "Warning" in window_titles(session)),
-                  "Esc asks the quit question, titled Warning")
-            key(session, "Escape")
-            check(wait_for(lambda: window_titles(session) == ["Ledovar"]) and program.poll() is None,
-                  "Esc answers No and Ledovar keeps running")
-            focus_main_window(session)
-            key(session, "alt+k")
-            check(wait_for(lambda: "Warning" in window_titles(session)), "Alt+K asks too")
-            key(session, "Return")
-            try:
-                status = program.wait(10)
-            except subprocess.TimeoutExpired:
-                status = None
-            check(status == 0, "Enter answers Yes and Ledovar exits")
-        finally:
-            session.stop()
-    print(f"{len(checks) - len(failures)} passed, {len(failures)} failed")
-    return 1 if failures else 0
+            status = program.wait(10)
+        except subprocess.TimeoutExpired:
+            status = None
+        check(status == 0, "Enter answers Yes and Ledovar exits")
+    return check.summary()
 
 
 if __name__ == "__main__":

@@ -1,10 +1,17 @@
 """A private X session for tests and benchmarks: Xvfb, a session bus, and the
 programs started in it, each with a private environment and temporary
-folders, each in its own process group so that it can be ended by its PID."""
+folders, each in its own process group so that it can be ended by its PID.
+
+    with PrivateSession(accessibility=True) as session:
+        program = session.start([...])
+
+The session's folder and every process started in it are gone when the
+`with` block ends, whatever happened in it."""
 import os
 import random
 import signal
 import subprocess
+import tempfile
 import time
 
 
@@ -16,6 +23,26 @@ def wait_for(predicate, seconds=10.0):
             return value
         time.sleep(0.05)
     return predicate()
+
+
+class Checks:
+    """Named checks that report as they go and sum up at the end."""
+
+    def __init__(self):
+        self.passed, self.failures = 0, []
+
+    def __call__(self, condition, what):
+        print(("ok   " if condition else "FAIL ") + what, flush=True)
+        if condition:
+            self.passed += 1
+        else:
+            self.failures.append(what)
+        return bool(condition)
+
+    def summary(self):
+        """Prints the totals; the exit status for the test."""
+        print(f"{self.passed} passed, {len(self.failures)} failed")
+        return 1 if self.failures else 0
 
 
 class Session:
@@ -90,6 +117,38 @@ class Session:
 
     def run(self, *argv):
         return subprocess.run(argv, env=self.env, capture_output=True, text=True).stdout
+
+    def start_accessibility_bus(self):
+        self.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+class PrivateSession:
+    """A Session in a temporary folder with its display and session bus
+    started, and the accessibility bus too when asked; all of it is ended and
+    removed on leaving the `with` block."""
+
+    def __init__(self, accessibility=False, prefix="ledovar-session-"):
+        self.accessibility, self.prefix = accessibility, prefix
+
+    def __enter__(self):
+        self.folder = tempfile.TemporaryDirectory(prefix=self.prefix)
+        self.session = Session(self.folder.name)
+        try:
+            self.session.start_display()
+            self.session.start_bus()
+            if self.accessibility:
+                self.session.start_accessibility_bus()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self.session
+
+    def __exit__(self, *error):
+        try:
+            self.session.stop()
+        finally:
+            self.folder.cleanup()
 
 
 def visible_windows(session):
