@@ -18,14 +18,16 @@ void InitializeApplication(QApplication& application);
 // The error box text: the message, with "." appended when its last character
 // sorts after "." (a letter or a digit, not a closing apostrophe).  Very long
 // messages keep their beginning and end around an ellipsis so the box fits
-// on the screen.
+// on the screen.  A quoted right-to-left text is isolated from the sentence.
 QString ErrorBoxText(const std::string& message);
 
-// Shows an error that escaped a click handler, modally, over all windows.
-void ShowError(const Exception& error);
+// Shows an error that escaped a click handler, modally, over all windows:
+// the program's own errors with their message, any other with what() (out of
+// memory, say).
+void ShowError(const std::exception& error);
 
-// Runs a click handler and reports whatever Exception escapes it: no error
-// may travel on through the toolkit's event dispatch.
+// Runs a click handler and reports whatever std::exception escapes it: no
+// error may travel on through the toolkit's event dispatch.
 void RunHandler(const std::function<void()>& handler);
 
 // Base of the program's windows.  Enter presses the focused button, or the

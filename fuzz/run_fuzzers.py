@@ -22,7 +22,8 @@ def configure_and_build(source, folder, *options):
     subprocess.run(["cmake", "-S", source, "-B", folder, "-DLEDOVAR_FUZZ=ON",
                     "-DCMAKE_CXX_COMPILER=clang++", "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
                     "-DBUILD_TESTING=OFF", *options], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", folder, "-j", str(os.cpu_count() or 1)], check=True,
+    # The CPUs this process may run on, not the machine's total.
+    subprocess.run(["cmake", "--build", folder, "-j", str(len(os.sched_getaffinity(0)))], check=True,
                     stdout=subprocess.DEVNULL)
 
 

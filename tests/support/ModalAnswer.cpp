@@ -1,32 +1,78 @@
 #include "ModalAnswer.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QDialog>
+#include <QPointer>
 #include <QTimer>
 #include <QtTest>
 
-ModalAnswer answerModal(const std::function<void()>& trigger, QList<Qt::Key> keys) {
+namespace {
+
+// Far more than opening and answering a window takes, even sanitized on two
+// CPUs; well within CTest's timeout, so that the failure says what happened.
+constexpr int kDeadlineMs = 30'000;
+
+void closeModalWindows() {
+    // Each one closed lets the event loop of the one beneath it go on.
+    for (int i = 0; i < 10; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+        if (modal->isVisible()) modal->hide();
+    }
+}
+
+}  // namespace
+
+ModalAnswer answerModal(const std::function<void()>& trigger, QList<Qt::Key> keys,
+                        std::source_location caller) {
     ModalAnswer answer;
+    QPointer<QWidget> answered;
+    QString failure;
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&answer, keys] {
+    QObject::connect(&poll, &QTimer::timeout, [&answer, &answered, keys] {
         QWidget* modal = QApplication::activeModalWidget();
         // Keys reach a window once it is active, as they would for a user.
         if (answer.window || !modal || QApplication::activeWindow() != modal) return;
-        answer.window = modal;
+        answer.window = answered = modal;
         answer.title = modal->windowTitle();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             answer.text = box->text();
             answer.icon = box->icon();
+            for (QAbstractButton* button : box->buttons()) answer.buttons << button->text();
+            if (box->defaultButton()) answer.defaultButton = box->defaultButton()->text();
+            if (box->escapeButton()) answer.escapeButton = box->escapeButton()->text();
         }
         for (qsizetype i = 0; i < keys.size(); ++i) {
             if (i > 0) answer.openUntilLastKey = answer.openUntilLastKey && modal->isVisible();
             QTest::keyClick(modal->focusWidget(), keys[i]);
         }
     });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&] {
+        const int seconds = kDeadlineMs / 1000;
+        if (!answer.window)
+            failure = QStringLiteral("no modal window became active within %1 s").arg(seconds);
+        else if (answered && answered->isVisible())
+            failure = QStringLiteral("the keys left \"%1\" open; closed after %2 s")
+                          .arg(answer.title)
+                          .arg(seconds);
+        else
+            return;  // answered; the trigger goes on with its own work
+        closeModalWindows();
+    });
     poll.start(1);
+    deadline.start(kDeadlineMs);
     trigger();
+    if (failure.isEmpty() && !answer.window) failure = QStringLiteral("no modal window came up");
+    if (!failure.isEmpty())
+        QTest::qFail(qPrintable(failure), caller.file_name(), int(caller.line()));
     return answer;
 }
 
-ModalAnswer answerModal(const std::function<void()>& trigger, Qt::Key key) {
-    return answerModal(trigger, QList<Qt::Key>{key});
+ModalAnswer answerModal(const std::function<void()>& trigger, Qt::Key key,
+                        std::source_location caller) {
+    return answerModal(trigger, QList<Qt::Key>{key}, caller);
 }

@@ -4,18 +4,27 @@
 #include <QList>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <source_location>
 
 // What a modal window showed, and the key that answered it.
 struct ModalAnswer {
     QString title;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;  // a message box's buttons, with their default and escape button
+    QString defaultButton;
+    QString escapeButton;
     QWidget* window = nullptr;
     bool openUntilLastKey = true;  // the keys before the last one left it open
 };
 
 // Triggers something that opens a modal window, then presses the keys in that
-// window once it is up and active.  Returns what it showed.
-ModalAnswer answerModal(const std::function<void()>& trigger, QList<Qt::Key> keys);
-ModalAnswer answerModal(const std::function<void()>& trigger, Qt::Key key);
+// window once it is up and active.  Returns what it showed.  When no modal
+// window comes up, or the keys leave it open, the test fails at the caller's
+// line, and a window left open is closed so that the test goes on.
+ModalAnswer answerModal(const std::function<void()>& trigger, QList<Qt::Key> keys,
+                        std::source_location caller = std::source_location::current());
+ModalAnswer answerModal(const std::function<void()>& trigger, Qt::Key key,
+                        std::source_location caller = std::source_location::current());

@@ -9,13 +9,16 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 #include <clocale>
 #include <functional>
+#include <new>
+#include <stdexcept>
 
-#include "ModalAnswer.h"
 #include "Forms.h"
+#include "ModalAnswer.h"
 
 namespace {
 
@@ -173,6 +176,84 @@ private slots:
         QCOMPARE(ErrorBoxText(""), QString());
     }
 
+    // A long message is cut 60 UTF-16 units from each end, or nearer to the
+    // end where that would split a character the user sees as one.
+    void errorBoxCutsLongMessagesBetweenWholeCharacters_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        const auto sevens = [](int n) { return QString(n, QLatin1Char('7')); };
+        const QString thumb = QStringLiteral("\U0001F44D");  // two UTF-16 units
+        const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+        const QString flag = QStringLiteral("\U0001F1E8\U0001F1FF");
+        QTest::newRow("emoji across the head's end") << "'" + sevens(58) + thumb + sevens(200) + "'"
+                                                     << "'" + sevens(58) + " … " + sevens(59) + "'";
+        QTest::newRow("emoji across the tail's start")
+            << "'" + sevens(200) + thumb + sevens(58) + "'"
+            << "'" + sevens(59) + " … " + sevens(58) + "'";
+        QTest::newRow("accent after the head's last letter")
+            << "'" + QString(59, QLatin1Char('e')) + QStringLiteral("\u0301") + sevens(200) + "'"
+            << "'" + QString(58, QLatin1Char('e')) + " … " + sevens(59) + "'";
+        QTest::newRow("letter with its accent across the tail's start")
+            << "'" + sevens(200) + QStringLiteral("e\u0301") + sevens(58) + "'"
+            << "'" + sevens(59) + " … " + sevens(58) + "'";
+        QTest::newRow("joined family across the head's end")
+            << "'" + sevens(55) + family + sevens(200) + "'"
+            << "'" + sevens(55) + " … " + sevens(59) + "'";
+        QTest::newRow("flag across the tail's start")
+            << "'" + sevens(200) + flag + flag + sevens(57) + "'"
+            << "'" + sevens(59) + " … " + sevens(57) + "'";
+    }
+    void errorBoxCutsLongMessagesBetweenWholeCharacters() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(ErrorBoxText(message.toStdString()), shown);
+    }
+
+    // The sentence reads left to right whatever the quoted text holds.
+    void errorBoxIsolatesAQuotedRightToLeftText_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        const QString isolated = QStringLiteral("'\u2068%1\u2069' is not a valid integer value.");
+        QTest::newRow("Hebrew") << "שלום" << isolated.arg("שלום");
+        QTest::newRow("Arabic and digits") << "مرحبا 12" << isolated.arg("مرحبا 12");
+        QTest::newRow("right-to-left override") << "12\u202E" << isolated.arg("12\u202E");
+        const QString hebrew(300, QChar(0x05E9));
+        QTest::newRow("long Hebrew, cut")
+            << hebrew << isolated.arg(hebrew.first(59) + " … " + hebrew.first(29));
+        QTest::newRow("Czech, as it was") << "Žlutá ů"
+                                          << "'Žlutá ů' is not a valid integer value.";
+    }
+    void errorBoxIsolatesAQuotedRightToLeftText() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        const QString text =
+            ErrorBoxText("'" + typed.toStdString() + "' is not a valid integer value");
+        QCOMPARE(text, shown);
+        // Laid out as the box's label does, the sentence starts on the left
+        // and its full stop is its rightmost character.
+        QTextLayout layout(text, QApplication::font());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(100'000);
+        layout.endLayout();
+        const qreal start = line.cursorToX(0);
+        const qreal end = line.cursorToX(text.size() - 1, QTextLine::Trailing);
+        QVERIFY2(qAbs(start) < 0.5 && qAbs(end - line.naturalTextWidth()) < 0.5,
+                 qPrintable(QStringLiteral("%1 from x = %2 to %3").arg(text).arg(start).arg(end)));
+    }
+
+    void anyErrorEscapingAHandlerReachesTheErrorBox() {
+        const ModalAnswer outOfMemory =
+            answerModal([] { RunHandler([] { throw std::bad_alloc(); }); }, Qt::Key_Return);
+        QCOMPARE(outOfMemory.title, QStringLiteral("Ledovar"));
+        QCOMPARE(outOfMemory.icon, QMessageBox::Critical);
+        QCOMPARE(outOfMemory.text, QStringLiteral("std::bad_alloc."));
+        const ModalAnswer other = answerModal(
+            [] { RunHandler([] { throw std::runtime_error("Disk full"); }); }, Qt::Key_Return);
+        QCOMPARE(other.text, QStringLiteral("Disk full."));
+        QVERIFY(Form1->isVisible());
+    }
+
     void escAsksAndOnlyYesQuits() {
         QSignalSpy finished(Form1, &QDialog::finished);
         const ModalAnswer no = answerModal(
@@ -194,18 +275,13 @@ private slots:
     }
 
     void theQuestionsButtonsReadYesAndNo() {
-        QStringList texts;
-        QTimer::singleShot(0, [&texts] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            for (QAbstractButton* button : box->buttons()) texts << button->text();
-            QCOMPARE(box->defaultButton()->text(), QStringLiteral("&Yes"));
-            QCOMPARE(box->escapeButton()->text(), QStringLiteral("&No"));
-            box->escapeButton()->click();
-        });
-        Form1->BitBtn5->click();
-        texts.sort();
-        QCOMPARE(texts, QStringList({"&No", "&Yes"}));
+        const ModalAnswer answer = answerModal([] { Form1->BitBtn5->click(); }, Qt::Key_Escape);
+        QStringList buttons = answer.buttons;
+        buttons.sort();
+        QCOMPARE(buttons, QStringList({"&No", "&Yes"}));
+        QCOMPARE(answer.defaultButton, QStringLiteral("&Yes"));
+        QCOMPARE(answer.escapeButton, QStringLiteral("&No"));
+        QVERIFY(Form1->isVisible());
     }
 
     void buttonsOpenHelpAndAbout() {

@@ -1,7 +1,13 @@
 # The sanitized build of a source tree, configured, built and tested in a
 # folder of its own:
 #   cmake -DSOURCE=<source folder> -DBINARY=<build folder> -P run.cmake
-cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+# As many jobs as CPUs this process may run on (nproc follows the affinity
+# mask taskset sets), not the machine's total.
+execute_process(COMMAND nproc OUTPUT_VARIABLE cores OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE failed)
+if(failed OR NOT cores)
+  set(cores 1)
+endif()
 
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BINARY} --preset asan
                 OUTPUT_QUIET RESULT_VARIABLE failed)
