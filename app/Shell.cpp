@@ -151,7 +151,8 @@ void TForm::showEvent(QShowEvent* event) {
     if (position_ == poScreenCenter && !shownBefore_) {
         const QRect screen =
             (this->screen() ? this->screen() : QApplication::primaryScreen())->availableGeometry();
-        move(screen.center() - rect().center());
+        // The frame as far as it is known before the window is mapped.
+        move(pos() + screen.center() - frameGeometry().center());
     }
     shownBefore_ = true;
     QDialog::showEvent(event);

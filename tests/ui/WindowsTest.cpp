@@ -355,6 +355,42 @@ private slots:
         QCOMPARE(Form2->grab().toImage(), pinout);
     }
 
+    // The calculator, help and about windows open centred on the screen the
+    // first time; later they open where the user left them.
+    void windowsOpenCentredFirstThenWhereTheyWereLeft() {
+        const QRect screen = QApplication::primaryScreen()->availableGeometry();
+        const auto centred = [&screen](QWidget* window) {
+            const QPoint off = window->frameGeometry().center() - screen.center();
+            return qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1;
+        };
+        // Dragged by the user: the window system reports the new place.
+        const QPoint dragged = screen.topLeft() + QPoint(13, 27);
+        const auto drag = [&dragged](QWidget* window) {
+            window->windowHandle()->setFramePosition(dragged);
+            QTRY_COMPARE(window->frameGeometry().topLeft(), dragged);
+        };
+        QVERIFY2(centred(Form1),
+                 qPrintable(QStringLiteral("%1, %2").arg(Form1->x()).arg(Form1->y())));
+        drag(Form1);
+        Form1->hide();
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QCOMPARE(Form1->frameGeometry().topLeft(), dragged);
+
+        for (TForm* window : std::initializer_list<TForm*>{Form3, Form4}) {
+            answerModal([window] { window->exec(); }, Qt::Key_Return);
+            QVERIFY2(centred(window), qPrintable(window->windowTitle()));
+            window->show();  // the drag happens while it is open
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            drag(window);
+            window->hide();
+            Form1->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(Form1));
+            answerModal([window] { window->exec(); }, Qt::Key_Return);
+            QCOMPARE(window->frameGeometry().topLeft(), dragged);
+        }
+    }
+
     void pinoutWindowKeysPressOnlyTheFocusedButton() {
         Form2->show();
         Form2->activateWindow();
