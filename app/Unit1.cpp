@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include <QButtonGroup>
 #include <QMessageBox>
 
 #include "Unit2.h"
@@ -15,6 +16,12 @@ TForm1::TForm1() : TForm(bsSingle, poScreenCenter) {
     QFont resultFont = Label1->font();
     resultFont.setPixelSize(19);
     Label1->setFont(resultFont);
+    // Each group's options, numbered in the order the form lists them, are
+    // the calculation's choices in the order it declares them.
+    for (QButtonGroup* options : {BatteryOptions, CurrentOptions, ColorOptions}) {
+        const QList<QAbstractButton*> buttons = options->buttons();
+        for (int id = 0; id < buttons.size(); ++id) options->setId(buttons[id], id);
+    }
     setCancelButton(BitBtn5);
     connectClick(BitBtn1, &TForm1::BitBtn1Click);
     connectClick(BitBtn2, &TForm1::BitBtn2Click);
@@ -25,19 +32,11 @@ TForm1::TForm1() : TForm(bsSingle, poScreenCenter) {
 
 TResistorInput TForm1::resistorInput() const {
     TResistorInput input;
-    input.Battery = RadioButton2->isChecked()   ? bc3000
-                    : RadioButton3->isChecked() ? bc4500
-                    : RadioButton4->isChecked() ? bcCustom
-                                                : bc1500;
+    input.Battery = static_cast<TBatteryChoice>(BatteryOptions->checkedId());
     input.VoltageText = Edit1->text().toStdString();
-    input.Current = RadioButton9->isChecked()    ? cc15
-                    : RadioButton10->isChecked() ? cc20
-                    : RadioButton11->isChecked() ? ccCustom
-                                                 : cc10;
+    input.Current = static_cast<TCurrentChoice>(CurrentOptions->checkedId());
     input.CurrentText = Edit2->text().toStdString();
-    input.Color = RadioButton6->isChecked()   ? lcYellow
-                  : RadioButton7->isChecked() ? lcGreen
-                                              : lcRed;
+    input.Color = static_cast<TLedColor>(ColorOptions->checkedId());
     return input;
 }
 

@@ -4,14 +4,8 @@
 
 TForm2* Form2 = nullptr;
 
-namespace {
-// On the screen's left edge, beside the centred calculator window.
-constexpr QPoint kDesignedPlace(4, 179);
-}  // namespace
-
 TForm2::TForm2() : TForm(bsDialog, poDesigned) {
-    setupUi(this);
-    move(kDesignedPlace);  // the form's own place, which setupUi leaves out
+    setupUi(this);  // its place too: the form's "pos" (uic leaves out a form's x and y)
     connectClick(BitBtn2, &TForm2::SpeedButton1Click);
     connectClick(BitBtn1, &TForm2::BitBtn1Click);
 }

@@ -2,7 +2,9 @@
 // window, 1,000 error boxes, and every window opened and closed 1,000 times.
 // Prints the resident memory after one round of each (the start) and at the
 // end; a leak shows as growth between the two.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QFile>
 #include <QTimer>
 #include <cstdio>
@@ -33,21 +35,19 @@ void report(const char* when, int rounds) {
 // One round of everything, scaled: `calculations` requests through the
 // window, one error box, and every window opened and closed once.
 void round(int index, int calculations) {
-    QRadioButton* const batteries[] = {Form1->RadioButton1, Form1->RadioButton2,
-                                       Form1->RadioButton3, Form1->RadioButton4};
-    QRadioButton* const currents[] = {Form1->RadioButton8, Form1->RadioButton9,
-                                      Form1->RadioButton10, Form1->RadioButton11};
-    QRadioButton* const colours[] = {Form1->RadioButton5, Form1->RadioButton6, Form1->RadioButton7};
+    const QList<QAbstractButton*> batteries = Form1->BatteryOptions->buttons();
+    const QList<QAbstractButton*> currents = Form1->CurrentOptions->buttons();
+    const QList<QAbstractButton*> colours = Form1->ColorOptions->buttons();
     for (int i = 0; i < calculations; ++i) {
         const int n = index * calculations + i;
-        batteries[n % 4]->setChecked(true);
-        currents[n / 4 % 4]->setChecked(true);
-        colours[n % 3]->setChecked(true);
+        batteries[n % batteries.size()]->setChecked(true);
+        currents[n / batteries.size() % currents.size()]->setChecked(true);
+        colours[n % colours.size()]->setChecked(true);
         Form1->Edit1->setText(QString::number(1000 + n % 9000));
         Form1->Edit2->setText(QString::number(1 + n % 50));
         Form1->BitBtn1->click();
     }
-    Form1->RadioButton4->setChecked(true);
+    Form1->BatteryOptions->button(bcCustom)->setChecked(true);
     Form1->Edit1->setText(QStringLiteral("chyba %1").arg(index));
     Form1->BitBtn1->click();  // the error box
     Form1->BitBtn2->click();  // the pinout window, then its OK

@@ -24,6 +24,13 @@ namespace {
 
 const QString kDefaultsSentence = QStringLiteral("Odpor rezistoru je -15.00 Ohmů.");
 
+// The calculator's option with this caption.
+QRadioButton* option(const QString& caption) {
+    for (QRadioButton* radio : Form1->findChildren<QRadioButton*>())
+        if (radio->text() == caption) return radio;
+    return nullptr;
+}
+
 }  // namespace
 
 class WindowsTest : public QObject {
@@ -58,42 +65,68 @@ private slots:
         QCOMPARE(Form1->Label1->text(), kDefaultsSentence);
     }
 
-    // Options by their index in their group: battery 0-3, current 0-3, colour 0-2.
+    // Options by their captions, as the user picks them.
     void calculatesFromTheCheckedOptionsAndSelectedFields_data() {
-        QTest::addColumn<int>("battery");
+        QTest::addColumn<QString>("battery");
         QTest::addColumn<QString>("voltage");
-        QTest::addColumn<int>("current");
+        QTest::addColumn<QString>("current");
         QTest::addColumn<QString>("milliamperes");
-        QTest::addColumn<int>("colour");
+        QTest::addColumn<QString>("colour");
         QTest::addColumn<QString>("resistance");
-        QTest::newRow("3000 mV, red, 10 mA") << 1 << "" << 0 << "" << 0 << "135.00";
-        QTest::newRow("4500 mV, yellow, 15 mA") << 2 << "" << 1 << "" << 1 << "166.67";
-        QTest::newRow("3000 mV, green, 20 mA") << 1 << "" << 2 << "" << 2 << " 0.00";
-        QTest::newRow("4500 mV, red, 20 mA") << 2 << "" << 2 << "" << 0 << "142.50";
-        QTest::newRow("custom 1650 mV, hex current") << 3 << "1650" << 3 << "$a" << 0 << " 0.00";
-        QTest::newRow("custom, leading space") << 3 << " 1500" << 0 << "" << 0 << "-15.00";
-        QTest::newRow("unselected garbage") << 0 << "garbage" << 2 << "1.5" << 2 << "-75.00";
+        const QString v1500 = "1500 mV - tužková baterie", v3000 = "3000 mV - 2 tužkové baterie",
+                      v4500 = "4500 mV - plochá baterie";
+        QTest::newRow("3000 mV, red, 10 mA") << v3000 << ""
+                                             << "10 mA"
+                                             << ""
+                                             << "Červená"
+                                             << "135.00";
+        QTest::newRow("4500 mV, yellow, 15 mA") << v4500 << ""
+                                                << "15 mA"
+                                                << ""
+                                                << "Žlutá"
+                                                << "166.67";
+        QTest::newRow("3000 mV, green, 20 mA") << v3000 << ""
+                                               << "20 mA"
+                                               << ""
+                                               << "Zelená"
+                                               << " 0.00";
+        QTest::newRow("4500 mV, red, 20 mA") << v4500 << ""
+                                             << "20 mA"
+                                             << ""
+                                             << "Červená"
+                                             << "142.50";
+        QTest::newRow("custom 1650 mV, hex current") << "Jiné:"
+                                                     << "1650"
+                                                     << "Jiný:"
+                                                     << "$a"
+                                                     << "Červená"
+                                                     << " 0.00";
+        QTest::newRow("custom, leading space") << "Jiné:"
+                                               << " 1500"
+                                               << "10 mA"
+                                               << ""
+                                               << "Červená"
+                                               << "-15.00";
+        QTest::newRow("unselected garbage") << v1500 << "garbage"
+                                            << "20 mA"
+                                            << "1.5"
+                                            << "Zelená"
+                                            << "-75.00";
     }
     void calculatesFromTheCheckedOptionsAndSelectedFields() {
-        QFETCH(int, battery);
+        QFETCH(QString, battery);
         QFETCH(QString, voltage);
-        QFETCH(int, current);
+        QFETCH(QString, current);
         QFETCH(QString, milliamperes);
-        QFETCH(int, colour);
+        QFETCH(QString, colour);
         QFETCH(QString, resistance);
-        const QList<QRadioButton*> batteries{Form1->RadioButton1, Form1->RadioButton2,
-                                             Form1->RadioButton3, Form1->RadioButton4};
-        const QList<QRadioButton*> currents{Form1->RadioButton8, Form1->RadioButton9,
-                                            Form1->RadioButton10, Form1->RadioButton11};
-        const QList<QRadioButton*> colours{Form1->RadioButton5, Form1->RadioButton6,
-                                           Form1->RadioButton7};
-        QTest::mouseClick(batteries[battery], Qt::LeftButton, {},
-                          QPoint(6, 8));                                         // on the indicator
-        QTest::mouseClick(currents[current], Qt::LeftButton, {}, QPoint(6, 8));  // on the indicator
-        QTest::mouseClick(colours[colour], Qt::LeftButton, {}, QPoint(6, 8));    // on the indicator
+        const QList<QRadioButton*> picked{option(battery), option(current), option(colour)};
+        QVERIFY(!picked.contains(nullptr));
+        for (QRadioButton* option : picked)
+            QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, 8));  // on the indicator
         QTest::keyClicks(Form1->Edit1, voltage);
         QTest::keyClicks(Form1->Edit2, milliamperes);
-        QVERIFY(batteries[battery]->isChecked());  // typing checks nothing
+        for (QRadioButton* option : picked) QVERIFY(option->isChecked());  // typing checks nothing
         QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);
         QCOMPARE(Form1->Label1->text(), "Odpor rezistoru je " + resistance + " Ohmů.");
     }
