@@ -7,7 +7,8 @@ import re
 import signal
 import subprocess
 import sys
-import zlib
+
+from PIL import Image, ImageOps
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from xsession import Checks, PrivateSession, wait_for, window_id, window_titles  # noqa: E402
@@ -48,53 +49,6 @@ def focus(session, title):
         session.run("xdotool", "windowfocus", "--sync", window)
 
 
-def read_ppm(path):
-    """Width, height and RGB rows of a binary PPM."""
-    with open(path, "rb") as ppm:
-        data = ppm.read()
-    fields = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
-    width, height = int(fields[1]), int(fields[2])
-    pixels = data[fields.end():]
-    return width, height, [pixels[y * width * 3:(y + 1) * width * 3] for y in range(height)]
-
-
-def read_png_rgb(path):
-    """RGB rows of an 8-bit, non-interlaced RGB or RGBA PNG."""
-    with open(path, "rb") as png:
-        data = png.read()[8:]
-    chunks, position = {}, 0
-    while position < len(data):
-        length = int.from_bytes(data[position:position + 4], "big")
-        kind = data[position + 4:position + 8]
-        chunks[kind] = chunks.get(kind, b"") + data[position + 8:position + 8 + length]
-        position += 12 + length
-    width, height = (int.from_bytes(chunks[b"IHDR"][i:i + 4], "big") for i in (0, 4))
-    depth, colour, interlace = chunks[b"IHDR"][8], chunks[b"IHDR"][9], chunks[b"IHDR"][12]
-    assert depth == 8 and colour in (2, 6) and interlace == 0, "unexpected PNG layout"
-    channels = 3 if colour == 2 else 4
-    raw, stride, rows, previous = zlib.decompress(chunks[b"IDAT"]), width * channels, [], None
-    for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        up = previous or bytearray(stride)
-        for x in range(stride):
-            left = line[x - channels] if x >= channels else 0
-            upper_left = up[x - channels] if x >= channels else 0
-            if kind == 1:
-                line[x] = (line[x] + left) & 255
-            elif kind == 2:
-                line[x] = (line[x] + up[x]) & 255
-            elif kind == 3:
-                line[x] = (line[x] + (left + up[x]) // 2) & 255
-            elif kind == 4:
-                estimate = left + up[x] - upper_left
-                nearest = min((abs(estimate - left), 0, left), (abs(estimate - up[x]), 1, up[x]),
-                              (abs(estimate - upper_left), 2, upper_left))[2]
-                line[x] = (line[x] + nearest) & 255
-        previous = line
-        rows.append(bytes(b for i, b in enumerate(line) if i % channels < 3))
-    return rows
-
-
 def print_tool(*argv):
     return subprocess.run(argv, env=dict(os.environ, **PRINT_ENV), capture_output=True,
                           text=True).stdout
@@ -117,13 +71,10 @@ def check_printed_page(folder):
 
     dpi = 300
     print_tool("pdftoppm", "-r", str(dpi), PRINT_OUTPUT, os.path.join(folder, "page"))
-    width, height, rows = read_ppm(os.path.join(folder, "page-1.ppm"))
-    inked = [y for y in range(height) if rows[y].strip(b"\xff")]
-    columns = [x for x in range(width) if any(rows[y][x * 3:x * 3 + 3] != b"\xff\xff\xff"
-                                              for y in inked[::4])]
+    page = Image.open(os.path.join(folder, "page-1.ppm")).convert("RGB")
+    inked = ImageOps.invert(page).getbbox() or (0, 0, 0, 0)  # what is not white
     mm = 25.4 / dpi
-    left, top = columns[0] * mm, inked[0] * mm
-    right, bottom = (columns[-1] + 1) * mm, (inked[-1] + 1) * mm
+    left, top, right, bottom = (edge * mm for edge in inked)
     print(f"     printed at {left:.2f}, {top:.2f} mm, {right - left:.2f} x {bottom - top:.2f} mm")
     check(abs(left - 6.35) <= 0.3 and abs(top - 12.7) <= 0.3,
           "placed at the printable area's top-left corner")
@@ -131,10 +82,12 @@ def check_printed_page(folder):
           "at its on-screen physical size, 39.7 x 48.9 mm")
 
     print_tool("pdfimages", PRINT_OUTPUT, os.path.join(folder, "image"))
-    _, _, printed = read_ppm(os.path.join(folder, "image-000.ppm"))
-    check(printed[:150] == read_png_rgb(LED_PICTURE),
+    printed = Image.open(os.path.join(folder, "image-000.ppm")).convert("RGB")
+    picture = Image.open(LED_PICTURE).convert("RGB")
+    check(printed.crop((0, 0, *picture.size)).tobytes() == picture.tobytes(),
           "the window's own LED picture, not what covered it on the screen")
-    check(any(row.strip(b"\xff") for row in printed[150:]), "with the buttons beneath it")
+    beneath = printed.crop((0, picture.height, printed.width, printed.height))
+    check(ImageOps.invert(beneath).getbbox() is not None, "with the buttons beneath it")
 
 
 def accessible_texts(session):
