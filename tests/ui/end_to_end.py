@@ -90,6 +90,32 @@ def check_printed_page(folder):
     check(ImageOps.invert(beneath).getbbox() is not None, "with the buttons beneath it")
 
 
+def check_locale_in_effect(program, app_env):
+    """The locale the running program works in: its environment as /proc
+    shows it, the categories the C library makes of that environment (it
+    falls back to "C" without a word for a locale that is not installed),
+    and the locale data the program itself has mapped."""
+    with open(f"/proc/{program.pid}/environ", "rb") as environ:
+        env = dict(item.decode().split("=", 1) for item in environ.read().split(b"\0") if item)
+    check(all(env.get(name) == value for name, value in PROGRAM_LOCALE.items()),
+          f"the program's environment holds {PROGRAM_LOCALE}")
+    probe = subprocess.run(
+        ["/usr/bin/python3", "-c", "import locale; locale.setlocale(locale.LC_ALL, '');"
+         "print(locale.setlocale(locale.LC_CTYPE), locale.setlocale(locale.LC_NUMERIC))"],
+        env=env, capture_output=True, text=True)
+    expected = {"LC_CTYPE": app_env["LANG"], "LC_NUMERIC": app_env["LANG"]}
+    expected.update({name: value for name, value in PROGRAM_LOCALE.items() if name in expected})
+    if "LC_ALL" in PROGRAM_LOCALE:
+        expected = dict.fromkeys(expected, PROGRAM_LOCALE["LC_ALL"])
+    check(probe.stdout.split() == [expected["LC_CTYPE"], expected["LC_NUMERIC"]],
+          f"the C library sets up LC_CTYPE {expected['LC_CTYPE']} and LC_NUMERIC "
+          f"{expected['LC_NUMERIC']} from it: {probe.stdout.strip()}{probe.stderr.strip()}")
+    with open(f"/proc/{program.pid}/maps") as maps:
+        mapped = any(" /usr/lib/locale/" in line for line in maps)
+    check(mapped == (set(expected.values()) != {"C"}),
+          "the program has " + ("mapped locale data" if mapped else "no locale data mapped"))
+
+
 def accessible_texts(session):
     """Names of every object of Ledovar's accessibility tree."""
     script = r'''
@@ -118,6 +144,7 @@ def main():
 
         check(wait_for(lambda: window_titles(session) == ["Ledovar"]),
               "the main window's X title is Ledovar")
+        check_locale_in_effect(program, app_env)
         focus_main_window(session)
         key(session, "Return")
         check(wait_for(lambda: DEFAULTS in accessible_texts(session)),
