@@ -2,7 +2,9 @@
 """Ledovar installed: `cmake --install` into a temporary DESTDIR puts every
 file in its standard place, the validators accept the desktop entry and the
 AppStream metainfo, and the installed program starts and shows its window.
-`deb` does the same for the package CPack builds.
+`deb` does the same for the package CPack builds, installed and removed with
+dpkg in a private root.  Neither needs root, and neither touches the build
+folder's install_manifest.txt, the list of what the user installed.
 
   install_test.py destdir BUILD-FOLDER
   install_test.py deb BUILD-FOLDER"""
@@ -12,6 +14,8 @@ import subprocess
 import sys
 import tempfile
 
+from debian.copyright import Copyright
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from xsession import Checks, PrivateSession, wait_for, window_titles  # noqa: E402
 
@@ -20,8 +24,14 @@ EXPECTED = sorted(
     ["usr/bin/ledovar",
      f"usr/share/applications/{APP_ID}.desktop",
      f"usr/share/metainfo/{APP_ID}.metainfo.xml",
-     f"usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg"]
+     f"usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg",
+     "usr/share/doc/ledovar/copyright"]
     + [f"usr/share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in (16, 22, 24, 32, 48, 64, 128, 256)])
+# CMake's default component, which every install rule of the project is in:
+# installing it by name writes install_manifest_Unspecified.txt instead of the
+# user's install_manifest.txt.
+COMPONENT = "Unspecified"
+COPYRIGHT_FORMAT = "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0"
 check = Checks()
 
 
@@ -60,6 +70,19 @@ def check_installed_tree(root):
               f"the {size} x {size} icon is a PNG of that size")
 
 
+def check_copyright(path):
+    """Debian's machine-readable format, a licence for every file."""
+    try:
+        with open(path, encoding="utf-8") as text:
+            statement = Copyright(text, strict=True)
+        licences = [paragraph.license.synopsis for paragraph in statement.all_files_paragraphs()]
+        readable = (statement.header.format.rstrip("/") == COPYRIGHT_FORMAT
+                    and statement.find_files_paragraph("app/Shell.cpp") is not None and all(licences))
+    except Exception as error:  # what the parser finds wrong, or no file at all
+        readable, licences = False, error
+    check(readable, f"its copyright file is machine-readable, with a licence for every file: {licences}")
+
+
 def check_it_starts(program):
     with PrivateSession(prefix="ledovar-installed-") as session:
         app = session.start([program])
@@ -70,7 +93,8 @@ def check_it_starts(program):
 
 def destdir(build):
     with tempfile.TemporaryDirectory(prefix="ledovar-destdir-") as root:
-        result = run("cmake", "--install", build, "--prefix", "/usr", env=dict(os.environ, DESTDIR=root))
+        result = run("cmake", "--install", build, "--prefix", "/usr", "--component", COMPONENT,
+                     env=dict(os.environ, DESTDIR=root))
         check(result.returncode == 0, "cmake --install succeeds " + result.stderr)
         check_installed_tree(root)
         check_it_starts(os.path.join(root, "usr/bin/ledovar"))
@@ -79,7 +103,8 @@ def destdir(build):
 def deb(build):
     with tempfile.TemporaryDirectory(prefix="ledovar-deb-") as folder:
         result = run("cpack", "-G", "DEB", "-B", folder, "--config",
-                     os.path.join(build, "CPackConfig.cmake"))
+                     os.path.join(build, "CPackConfig.cmake"),
+                     "-D", f"CPACK_INSTALL_CMAKE_PROJECTS={build};Ledovar;{COMPONENT};/")
         check(result.returncode == 0, "cpack builds the package " + result.stderr)
         packages = [name for name in os.listdir(folder) if name.endswith(".deb")]
         check(len(packages) == 1, "one .deb")
@@ -89,24 +114,45 @@ def deb(build):
         for needed in ("libqt6widgets6", "libcups2", "qt6-qpa-plugins", "fonts-crosextra-carlito",
                        "fonts-liberation2"):
             check(needed in depends, f"it depends on {needed}")
+        owners = {line.split()[1] for line in run("dpkg-deb", "--contents", package).stdout.splitlines()}
+        check(owners == {"root/root"}, f"everything in it belongs to root {owners}")
+        control = os.path.join(folder, "control")
+        run("dpkg-deb", "--control", package, control)
+        check(sorted(os.listdir(control)) == ["control", "md5sums"],
+              "no maintainer scripts: installing only unpacks")
         # Installed and removed with dpkg in a private root: the machine's own
-        # package database is never touched.  The dependencies live outside it.
+        # package database and log are never touched.  The dependencies live
+        # outside it.  Unpacking and removing need no root: the files are the
+        # user's, and there are no scripts to run.
         root = os.path.join(folder, "root")
         database = os.path.join(root, "var/lib/dpkg")
         os.makedirs(os.path.join(database, "info"))
         os.makedirs(os.path.join(database, "updates"))
         open(os.path.join(database, "status"), "w").close()
-        dpkg = ["dpkg", f"--root={root}", "--force-depends"]
-        check(run(*dpkg, "--install", package).returncode == 0, "dpkg installs it")
+        dpkg = ["dpkg", f"--root={root}", f"--log={folder}/dpkg.log", "--force-depends",
+                "--force-not-root"]
+        result = run(*dpkg, "--install", package)
+        check(result.returncode == 0, "dpkg installs it" + (f": {result.stderr}" if result.returncode else ""))
         check_installed_tree(root)
         check(".debug_info" not in run("objdump", "-h", os.path.join(root, "usr/bin/ledovar")).stdout,
               "its program is stripped")
+        check_copyright(os.path.join(root, "usr/share/doc/ledovar/copyright"))
         check_it_starts(os.path.join(root, "usr/bin/ledovar"))
         check(run(*dpkg, "--remove", "ledovar").returncode == 0, "dpkg removes it")
         left = files_under(root, skip="var/lib/dpkg")
         check(left == [] and sorted(os.listdir(root)) == ["var"], "and nothing of it is left " + str(left))
 
 
+def manifest_state(build):
+    path = os.path.join(build, "install_manifest.txt")
+    if not os.path.exists(path):
+        return None
+    with open(path, "rb") as manifest:
+        return os.stat(path).st_mtime_ns, manifest.read()
+
+
 if __name__ == "__main__":
+    before = manifest_state(sys.argv[2])
     {"destdir": destdir, "deb": deb}[sys.argv[1]](sys.argv[2])
+    check(manifest_state(sys.argv[2]) == before, "the build folder's install_manifest.txt is untouched")
     sys.exit(check.summary())
