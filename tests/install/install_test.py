@@ -29,7 +29,7 @@ EXPECTED = sorted(
     + [f"usr/share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in (16, 22, 24, 32, 48, 64, 128, 256)])
 # CMake's default component, which every install rule of the project is in:
 # installing it by name writes install_manifest_Unspecified.txt instead of the
-# user's install_manifest.txt.
+# user's install_manifest.txt (the package does the same).
 COMPONENT = "Unspecified"
 COPYRIGHT_FORMAT = "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0"
 check = Checks()
@@ -103,8 +103,7 @@ def destdir(build):
 def deb(build):
     with tempfile.TemporaryDirectory(prefix="ledovar-deb-") as folder:
         result = run("cpack", "-G", "DEB", "-B", folder, "--config",
-                     os.path.join(build, "CPackConfig.cmake"),
-                     "-D", f"CPACK_INSTALL_CMAKE_PROJECTS={build};Ledovar;{COMPONENT};/")
+                     os.path.join(build, "CPackConfig.cmake"))
         check(result.returncode == 0, "cpack builds the package " + result.stderr)
         packages = [name for name in os.listdir(folder) if name.endswith(".deb")]
         check(len(packages) == 1, "one .deb")
