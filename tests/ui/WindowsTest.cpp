@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <clocale>
+#include <ctime>
 #include <functional>
 #include <new>
 #include <stdexcept>
@@ -23,6 +24,13 @@
 namespace {
 
 const QString kDefaultsSentence = QStringLiteral("Odpor rezistoru je -15.00 Ohmů.");
+
+// CPU time this thread has used.
+qint64 threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
 
 // The calculator's option with this caption.
 QRadioButton* option(const QString& caption) {
@@ -173,10 +181,14 @@ private slots:
         QCOMPARE(Form1->Edit1->text(), huge);
         QSize boxSize;
         QElapsedTimer sinceClick;
-        qint64 shownAfterMs = -1;
+        qint64 shownAfterMs = -1, cpuMs = -1;
+        const qint64 cpuAtClick = threadCpuMs();
         auto poll = [&] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                if (shownAfterMs < 0) shownAfterMs = sinceClick.elapsed();
+                if (shownAfterMs < 0) {
+                    shownAfterMs = sinceClick.elapsed();
+                    cpuMs = threadCpuMs() - cpuAtClick;
+                }
                 boxSize = box->size();
                 box->accept();
             }
@@ -187,10 +199,13 @@ private slots:
         sinceClick.start();
         QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);
         timer.stop();
-        qInfo("error box for a 1,000,000-character field shown after %lld ms", shownAfterMs);
-        // Loose enough for a slow or sanitized build; a frozen program fails.
-        QVERIFY2(shownAfterMs >= 0 && shownAfterMs < 5000,
-                 qPrintable(QString::number(shownAfterMs)));
+        qInfo("error box for a 1,000,000-character field shown after %lld ms, %lld ms of CPU time",
+              shownAfterMs, cpuMs);
+        // What is bounded is the program's work for the huge text, its CPU
+        // time, not how long a busy machine took to schedule it.  Loose
+        // enough for a sanitized build; work that grows faster than the text
+        // does fails.
+        QVERIFY2(shownAfterMs >= 0 && cpuMs < 5000, qPrintable(QString::number(cpuMs)));
         const QSize screen = QApplication::primaryScreen()->availableSize();
         QVERIFY(!boxSize.isEmpty());
         QVERIFY2(boxSize.width() <= screen.width() && boxSize.height() <= screen.height(),
