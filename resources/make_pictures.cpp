@@ -248,12 +248,16 @@ void saveDesktopIcons(const QDir& folder, const Ground& ground) {
     drawProgramIcon(p, 256, ground);
 }
 
+// A rounded square, transparent around its corners as title bars and docks
+// show icons.
 void rainbowGround(QPainter& p, int size) {
     QLinearGradient gradient(0, 0, 0, size);
     const QColor colours[] = {Qt::red,  QColor(255, 140, 0), Qt::yellow, Qt::green, Qt::cyan,
                               Qt::blue, QColor(140, 0, 200)};
     for (int i = 0; i < 7; ++i) gradient.setColorAt(i / 6.0, colours[i]);
-    p.fillRect(0, 0, size, size, gradient);
+    p.setPen(Qt::NoPen);
+    p.setBrush(gradient);
+    p.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
 }
 
 // Writes a picture as NAME.png and, drawn at twice the resolution, as
