@@ -66,16 +66,7 @@ double ContrastRatio(const QColor& first, const QColor& second) {
 }
 
 QColor ReadableColor(const QColor& designed, const QColor& background, const QColor& themeText) {
-    constexpr int kSteps = 20;
-    for (int step = 0; step < kSteps; ++step) {
-        const double t = double(step) / kSteps;
-        const QColor blend = QColor::fromRgbF(
-            float(designed.redF() + t * (themeText.redF() - designed.redF())),
-            float(designed.greenF() + t * (themeText.greenF() - designed.greenF())),
-            float(designed.blueF() + t * (themeText.blueF() - designed.blueF())));
-        if (ContrastRatio(blend, background) >= kReadableContrast) return blend;
-    }
-    return themeText;
+    return ContrastRatio(designed, background) >= kReadableContrast ? designed : themeText;
 }
 
 void InitializeApplication(QApplication& application) {

@@ -26,8 +26,8 @@ QIcon ProgramIcon();
 // WCAG 2 contrast ratio of two opaque colours, 1 to 21.
 double ContrastRatio(const QColor& first, const QColor& second);
 
-// The designed colour when it reads well on the background, else the closest
-// blend of it towards the theme's own text colour that does.
+// The designed colour when it reads well on the background (4.5:1), else the
+// text colour the desktop's theme chose for that background.
 QColor ReadableColor(const QColor& designed, const QColor& background, const QColor& themeText);
 
 // The error box text: the message, with "." appended when its last character

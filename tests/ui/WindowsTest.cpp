@@ -394,6 +394,42 @@ private slots:
                 Form1->Label1->width());
     }
 
+    // A desktop switched to a dark palette while the program runs: the
+    // designed colours give way where they would vanish and come back after.
+    void designedColoursFollowTheDesktopsPalette() {
+        const QPalette light = QApplication::palette();
+        QPalette dark = light;
+        for (const auto& [role, colour] : {std::pair{QPalette::Window, QColor(0x32, 0x32, 0x32)},
+                                           {QPalette::Button, QColor(0x3a, 0x3a, 0x3a)},
+                                           {QPalette::WindowText, QColor(0xee, 0xee, 0xee)},
+                                           {QPalette::ButtonText, QColor(0xdd, 0xdd, 0xdd)}})
+            dark.setColor(role, colour);
+        const QList<std::tuple<QWidget*, QPalette::ColorRole, QColor>> designed{
+            {Form1->Label1, QPalette::WindowText, Qt::black},
+            {Form1->Label2, QPalette::WindowText, QColor(0, 0, 128)},
+            {Form1->BitBtn1, QPalette::ButtonText, Qt::black},
+        };
+        // It reaches the window as a change of its palette.
+        Form1->setPalette(dark);
+        for (const auto& [widget, role, colour] : designed) {
+            QCOMPARE(widget->palette().color(QPalette::Active, role), dark.color(role));
+            QCOMPARE(widget->palette().color(QPalette::Inactive, role), dark.color(role));
+        }
+        Form1->setPalette(QPalette());  // back to the desktop's light one
+        for (const auto& [widget, role, colour] : designed) {
+            QCOMPARE(widget->palette().color(QPalette::Active, role), colour);
+            QCOMPARE(widget->palette().color(QPalette::Inactive, role), colour);
+        }
+    }
+
+    void contrastRatiosAreWcags() {
+        QCOMPARE(ContrastRatio(Qt::black, Qt::white), 21.0);
+        QCOMPARE(ContrastRatio(Qt::white, Qt::white), 1.0);
+        // Published figures: navy on white 16.0:1, #777 on white 4.48:1.
+        QVERIFY(qAbs(ContrastRatio(QColor(0, 0, 128), Qt::white) - 16.0) < 0.01);
+        QVERIFY(qAbs(ContrastRatio(QColor(0x77, 0x77, 0x77), Qt::white) - 4.48) < 0.01);
+    }
+
     void helpTextReadsAsOnePassageWithNothingHidden() {
         // The first paragraph must end above the second, which must fit its own area.
         const QRect first = Form3->Label1->contentsRect();
