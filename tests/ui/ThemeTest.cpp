@@ -11,6 +11,8 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -40,6 +42,18 @@ std::optional<TText> textOf(QWidget* widget) {
     return std::nullopt;
 }
 
+// WCAG 2's contrast ratio, worked out here rather than taken from the program.
+double contrastRatio(const QColor& first, const QColor& second) {
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double a = luminance(first), b = luminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
 struct TInk {
     QColor ink;
     QColor background;
@@ -66,7 +80,7 @@ TInk measureInk(QWidget* window, QWidget* control, const TText& text) {
     for (int y = 0; y < withText.height(); ++y) {
         for (int x = 0; x < withText.width(); ++x) {
             const QColor ink(withText.pixel(x, y)), ground(without.pixel(x, y));
-            const double contrast = ContrastRatio(ink, ground);
+            const double contrast = contrastRatio(ink, ground);
             if (contrast > result.contrast) result = {ink, ground, contrast};
         }
     }
