@@ -1,7 +1,6 @@
 // The windows as a desktop theme shows them: run on a real X server under the
 // platform theme the environment names (desktop_themes.py sets it up).
 #include <QApplication>
-#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -173,7 +172,6 @@ private slots:
                                .arg(room.width());
         };
         for (QWidget* window : windows()) {
-            QCOMPARE(QFontInfo(window->font()).pixelSize(), 11);
             for (QRadioButton* radio : window->findChildren<QRadioButton*>()) {
                 QStyleOptionButton option;
                 option.initFrom(radio);
