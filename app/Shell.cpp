@@ -65,10 +65,6 @@ double ContrastRatio(const QColor& first, const QColor& second) {
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
-QColor ReadableColor(const QColor& designed, const QColor& background, const QColor& themeText) {
-    return ContrastRatio(designed, background) >= kReadableContrast ? designed : themeText;
-}
-
 void InitializeApplication(QApplication& application) {
     // No display name: Qt would append it to every window title.
     QApplication::setApplicationName(QStringLiteral("Ledovar"));
@@ -148,6 +144,9 @@ void TForm::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
 }
 
+// A designed text colour stays while it reads well on the desktop's
+// background; where it would not (a dark or high-contrast palette), the text
+// takes the colour the desktop's theme chose for that background.
 void TForm::keepDesignedColorsReadable() {
     constexpr QPalette::ColorGroup kGroups[] = {QPalette::Active, QPalette::Inactive,
                                                 QPalette::Disabled};
@@ -161,18 +160,20 @@ void TForm::keepDesignedColorsReadable() {
             }
         }
     }
+    // The window itself keeps the desktop theme's palette.
+    const QPalette& theme = palette();
     for (const TDesignedColor& designed : designedColors_) {
         QWidget* widget = designed.widget;
         if (!widget) continue;
-        // The window keeps the desktop theme's palette.
-        const QPalette& theme = palette();
         const QColor readable =
-            ReadableColor(designed.color, theme.color(designed.group, widget->backgroundRole()),
-                          theme.color(designed.group, widget->foregroundRole()));
+            ContrastRatio(designed.color, theme.color(designed.group, widget->backgroundRole())) >=
+                    kReadableContrast
+                ? designed.color
+                : theme.color(designed.group, widget->foregroundRole());
         if (widget->palette().color(designed.group, widget->foregroundRole()) == readable) continue;
-        QPalette palette = widget->palette();
-        palette.setColor(designed.group, widget->foregroundRole(), readable);
-        widget->setPalette(palette);
+        QPalette adjusted = widget->palette();
+        adjusted.setColor(designed.group, widget->foregroundRole(), readable);
+        widget->setPalette(adjusted);
     }
 }
 

@@ -26,10 +26,6 @@ QIcon ProgramIcon();
 // WCAG 2 contrast ratio of two opaque colours, 1 to 21.
 double ContrastRatio(const QColor& first, const QColor& second);
 
-// The designed colour when it reads well on the background (4.5:1), else the
-// text colour the desktop's theme chose for that background.
-QColor ReadableColor(const QColor& designed, const QColor& background, const QColor& themeText);
-
 // The error box text: the message, with "." appended when its last character
 // sorts after "." (a letter or a digit, not a closing apostrophe).  Very long
 // messages keep their beginning and end around an ellipsis so the box fits
