@@ -4,11 +4,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <QTimer>
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
@@ -91,7 +93,9 @@ QList<QWidget*> windows() {
 }
 
 QString nameOf(QWidget* widget) {
-    return widget->window()->objectName() + QLatin1Char('.') + widget->objectName();
+    const std::optional<TText> text = textOf(widget);
+    return widget->window()->objectName() + QLatin1Char('.') +
+           (widget->objectName().isEmpty() && text ? text->get() : widget->objectName());
 }
 
 }  // namespace
@@ -121,19 +125,42 @@ private slots:
 
     void everyTextStandsOutFromItsGround() {
         QStringList unreadable;
-        for (QWidget* window : windows()) {
+        const auto measureWindow = [&unreadable](QWidget* window) {
             // The focus frame is no text.
             if (QWidget* focused = window->focusWidget()) focused->clearFocus();
             for (QWidget* control : window->findChildren<QWidget*>()) {
                 const std::optional<TText> text = textOf(control);
                 if (!text || text->get().isEmpty()) continue;
                 const TInk ink = measureInk(window, control, *text);
-                qInfo("%-22s %5.2f:1  %s on %s", qPrintable(nameOf(control)), ink.contrast,
+                qInfo("%-30s %5.2f:1  %s on %s", qPrintable(nameOf(control)), ink.contrast,
                       qPrintable(ink.ink.name()), qPrintable(ink.background.name()));
                 if (ink.contrast < 4.5)
                     unreadable << QStringLiteral("%1 %2:1").arg(nameOf(control)).arg(ink.contrast);
             }
+        };
+        for (QWidget* window : windows()) measureWindow(window);
+
+        // The error box and the quit question, measured while they are shown,
+        // then answered OK and No.
+        for (const std::function<void()>& open : std::initializer_list<std::function<void()>>{
+                 [] { ShowError(EConvertError("'x' is not a valid integer value")); },
+                 [] { Form1->BitBtn5->click(); }}) {
+            bool measured = false;
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) return;
+                box->setObjectName(box->windowTitle());
+                QVERIFY(QTest::qWaitForWindowExposed(box));
+                measureWindow(box);
+                measured = true;
+                (box->button(QMessageBox::No) ? box->button(QMessageBox::No)
+                                              : box->button(QMessageBox::Ok))
+                    ->click();
+            });
+            open();
+            QVERIFY(measured);
         }
+        QVERIFY(Form1->isVisible());
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral(", "))));
     }
 
