@@ -1,11 +1,17 @@
 #include "Unit2.h"
 
+#include <QIcon>
+
 #include "Printer.h"
 
 TForm2* Form2 = nullptr;
 
 TForm2::TForm2() : TForm(bsDialog, poDesigned) {
     setupUi(this);  // its place too: the form's "pos" (uic leaves out a form's x and y)
+    // Designer's picture is the 1x file; the icon loader also finds the @2x
+    // one that a HiDPI screen needs.
+    Image1->setPixmap(
+        QIcon(QStringLiteral(":/led-pinout.png")).pixmap(Image1->size(), devicePixelRatio()));
     connectClick(BitBtn2, &TForm2::SpeedButton1Click);
     connectClick(BitBtn1, &TForm2::BitBtn1Click);
 }
