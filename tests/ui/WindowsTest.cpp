@@ -81,45 +81,21 @@ private slots:
         QTest::addColumn<QString>("milliamperes");
         QTest::addColumn<QString>("colour");
         QTest::addColumn<QString>("resistance");
+        const auto row = [](const char* name, const QString& battery, const QString& voltage,
+                            const QString& current, const QString& milliamperes,
+                            const QString& colour, const QString& resistance) {
+            QTest::newRow(name) << battery << voltage << current << milliamperes << colour
+                                << resistance;
+        };
         const QString v1500 = "1500 mV - tužková baterie", v3000 = "3000 mV - 2 tužkové baterie",
                       v4500 = "4500 mV - plochá baterie";
-        QTest::newRow("3000 mV, red, 10 mA") << v3000 << ""
-                                             << "10 mA"
-                                             << ""
-                                             << "Červená"
-                                             << "135.00";
-        QTest::newRow("4500 mV, yellow, 15 mA") << v4500 << ""
-                                                << "15 mA"
-                                                << ""
-                                                << "Žlutá"
-                                                << "166.67";
-        QTest::newRow("3000 mV, green, 20 mA") << v3000 << ""
-                                               << "20 mA"
-                                               << ""
-                                               << "Zelená"
-                                               << " 0.00";
-        QTest::newRow("4500 mV, red, 20 mA") << v4500 << ""
-                                             << "20 mA"
-                                             << ""
-                                             << "Červená"
-                                             << "142.50";
-        QTest::newRow("custom 1650 mV, hex current") << "Jiné:"
-                                                     << "1650"
-                                                     << "Jiný:"
-                                                     << "$a"
-                                                     << "Červená"
-                                                     << " 0.00";
-        QTest::newRow("custom, leading space") << "Jiné:"
-                                               << " 1500"
-                                               << "10 mA"
-                                               << ""
-                                               << "Červená"
-                                               << "-15.00";
-        QTest::newRow("unselected garbage") << v1500 << "garbage"
-                                            << "20 mA"
-                                            << "1.5"
-                                            << "Zelená"
-                                            << "-75.00";
+        row("3000 mV, red, 10 mA", v3000, "", "10 mA", "", "Červená", "135.00");
+        row("4500 mV, yellow, 15 mA", v4500, "", "15 mA", "", "Žlutá", "166.67");
+        row("3000 mV, green, 20 mA", v3000, "", "20 mA", "", "Zelená", " 0.00");
+        row("4500 mV, red, 20 mA", v4500, "", "20 mA", "", "Červená", "142.50");
+        row("custom 1650 mV, hex current", "Jiné:", "1650", "Jiný:", "$a", "Červená", " 0.00");
+        row("custom, leading space", "Jiné:", " 1500", "10 mA", "", "Červená", "-15.00");
+        row("unselected garbage", v1500, "garbage", "20 mA", "1.5", "Zelená", "-75.00");
     }
     void calculatesFromTheCheckedOptionsAndSelectedFields() {
         QFETCH(QString, battery);
