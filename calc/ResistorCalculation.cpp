@@ -86,23 +86,32 @@ Extended rounded(bool negative, const Wide& magnitude, int exponent, bool inexac
     return {negative, kept, exponent};
 }
 
-// value / 1000, which is value / 125 × 2^-3.  The quotient by 125 is worked
-// out to 96 binary places, 32 at a time; the last remainder tells whether
-// anything non-zero is left below them.
+// The binary places of r / 125 for every remainder r by 125:
+// floor(r * 2^96 / 125), worked out 32 places at a time.
+constexpr std::array<Wide, 125> kFifthsCubed = [] {
+    std::array<Wide, 125> table{};
+    for (std::uint64_t r = 0; r < table.size(); ++r) {
+        std::uint64_t rest = r, places[3];
+        for (auto& place : places) {
+            rest <<= 32;
+            place = rest / 125;
+            rest %= 125;
+        }
+        table[r] = {places[0], (places[1] << 32) | places[2]};
+    }
+    return table;
+}();
+
+// value / 1000, which is value / 125 * 2^-3: the whole quotient by 125 and
+// 96 binary places of the rest, below which something non-zero is left
+// whenever the rest is (125 divides no r * 2^96 for 0 < r < 125).
 Extended thousandth(std::int32_t value) {
     const bool negative = value < 0;
-    std::uint64_t rest =
+    const std::uint64_t magnitude =
         negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    std::uint64_t digits[4];
-    digits[0] = rest / 125;
-    rest %= 125;
-    for (int i = 1; i < 4; ++i) {
-        rest <<= 32;
-        digits[i] = rest / 125;
-        rest %= 125;
-    }
-    return rounded(negative, {(digits[0] << 32) | digits[1], (digits[2] << 32) | digits[3]},
-                   -96 - 3, rest != 0);
+    const std::uint64_t whole = magnitude / 125, rest = magnitude % 125;
+    const Wide places = kFifthsCubed[rest];
+    return rounded(negative, {(whole << 32) | places.hi, places.lo}, -96 - 3, rest != 0);
 }
 
 // The double's exact value, for the LED voltages.
@@ -383,13 +392,11 @@ std::string CalculateResistor(const TResistorInput& input) {
                                           ? ParseCustomValue(input.CurrentText)
                                           : kCurrentMilliamperes.at(input.Current);
 
-    char resistance[kFormattedCapacity];
-    char* resistanceEnd =
-        formatResistance(seriesResistanceBits(millivolts, input.Color, milliamperes), resistance);
-
-    std::string sentence;
-    sentence.reserve(kSentenceStart.size() + static_cast<std::size_t>(resistanceEnd - resistance) +
-                     kSentenceEnd.size());
-    sentence.append(kSentenceStart).append(resistance, resistanceEnd).append(kSentenceEnd);
-    return sentence;
+    // Built in place and copied once: appending piece by piece costs more
+    // than the arithmetic.
+    char sentence[kSentenceStart.size() + kFormattedCapacity + kSentenceEnd.size()];
+    char* end = std::copy(kSentenceStart.begin(), kSentenceStart.end(), sentence);
+    end = formatResistance(seriesResistanceBits(millivolts, input.Color, milliamperes), end);
+    end = std::copy(kSentenceEnd.begin(), kSentenceEnd.end(), end);
+    return std::string(sentence, end);
 }
