@@ -68,20 +68,20 @@ void increment(std::uint64_t& significand, int& exponent) {
     }
 }
 
-// ±magnitude × 2^exponent rounded to a 64-bit significand; inexactBelow tells
-// that something non-zero lies below the last bit of magnitude.  An exact zero
-// is +0, as in round-to-nearest arithmetic.
+// ±magnitude × 2^exponent rounded to a 64-bit significand, for a magnitude
+// below 2^127; inexactBelow tells that something non-zero lies below its last
+// bit.  An exact zero is +0, as in round-to-nearest arithmetic.
 Extended rounded(bool negative, const Wide& magnitude, int exponent, bool inexactBelow = false) {
-    if (magnitude.IsZero()) return {};
-    const int width = magnitude.Width();
-    if (width <= 64) {
-        const int shift = 64 - width;
+    if (magnitude.hi == 0) {
+        if (magnitude.lo == 0) return {};
+        const int shift = std::countl_zero(magnitude.lo);
         return {negative, magnitude.lo << shift, exponent - shift};
     }
-    const int dropped = width - 64;
-    std::uint64_t kept = magnitude.ShiftedRight(dropped).lo;
+    const int dropped = 64 - std::countl_zero(magnitude.hi);
+    std::uint64_t kept = (magnitude.hi << (64 - dropped)) | (magnitude.lo >> dropped);
+    const std::uint64_t droppedBits = magnitude.lo << (64 - dropped);
     exponent += dropped;
-    if (roundsUp(kept, magnitude.Bit(dropped - 1), inexactBelow || magnitude.AnyBelow(dropped - 1)))
+    if (roundsUp(kept, (droppedBits >> 63) != 0, (droppedBits << 1) != 0 || inexactBelow))
         increment(kept, exponent);
     return {negative, kept, exponent};
 }
