@@ -69,49 +69,59 @@ TEST(CalculateResistor, GivesTheSentenceForEveryKindOfRequest) {
     }
 }
 
+enum class Error { Convert, ZeroDivide, InvalidOp };
+
 struct FailingCase {
     TResistorInput input;
+    Error error;
     std::string message;
 };
 
-const std::vector<FailingCase> kConversionFailures{
-    {request(bcCustom, cc10, lcRed, ""), notAnInteger("")},
-    {request(bc1500, ccCustom, lcRed, "", ""), notAnInteger("")},
-    {request(bcCustom, cc10, lcRed, "1500 "), notAnInteger("1500 ")},
-    {request(bcCustom, cc10, lcRed, "abc"), notAnInteger("abc")},
+const std::vector<FailingCase> kFailures{
+    {request(bcCustom, cc10, lcRed, ""), Error::Convert, notAnInteger("")},
+    {request(bc1500, ccCustom, lcRed, "", ""), Error::Convert, notAnInteger("")},
+    {request(bcCustom, cc10, lcRed, "1500 "), Error::Convert, notAnInteger("1500 ")},
+    {request(bcCustom, cc10, lcRed, "abc"), Error::Convert, notAnInteger("abc")},
     // The voltage is read first; the current's error is never reached.
-    {request(bcCustom, ccCustom, lcRed, "1,5", "x"), notAnInteger("1,5")},
+    {request(bcCustom, ccCustom, lcRed, "1,5", "x"), Error::Convert, notAnInteger("1,5")},
     // The message quotes the text byte for byte and never uses it as a format.
-    {request(bcCustom, cc10, lcRed, "%s%n{}\\ %d"), notAnInteger("%s%n{}\\ %d")},
-    {request(bc1500, ccCustom, lcRed, "", "  Jiný: 5 mA"), notAnInteger("  Jiný: 5 mA")},
+    {request(bcCustom, cc10, lcRed, "%s%n{}\\ %d"), Error::Convert, notAnInteger("%s%n{}\\ %d")},
+    {request(bc1500, ccCustom, lcRed, "", "  Jiný: 5 mA"), Error::Convert,
+     notAnInteger("  Jiný: 5 mA")},
+    // A bad current is reported before a zero one could be.
+    {request(bcCustom, ccCustom, lcGreen, "3000", "0 "), Error::Convert, notAnInteger("0 ")},
+    // A zero current: division by zero, or an invalid operation when nothing
+    // is left over the LED either.
+    {request(bc4500, ccCustom, lcRed, "", "0"), Error::ZeroDivide,
+     "Floating point division by zero"},
+    {request(bc4500, ccCustom, lcRed, "", "$0"), Error::ZeroDivide,
+     "Floating point division by zero"},
+    {request(bcCustom, ccCustom, lcRed, "1650", "0"), Error::ZeroDivide,
+     "Floating point division by zero"},
+    {request(bcCustom, ccCustom, lcRed, "0", "-0"), Error::ZeroDivide,
+     "Floating point division by zero"},
+    {request(bc3000, ccCustom, lcGreen, "", "0"), Error::InvalidOp,
+     "Invalid floating point operation"},
+    {request(bcCustom, ccCustom, lcYellow, "2000", "-0"), Error::InvalidOp,
+     "Invalid floating point operation"},
 };
 
-TEST(CalculateResistor, ReportsAnInvalidSelectedFieldWithItsText) {
-    for (const auto& [input, message] : kConversionFailures) {
-        SCOPED_TRACE(message);
+TEST(CalculateResistor, ReportsEachErrorWithItsClassAndMessage) {
+    for (const auto& [input, error, message] : kFailures) {
+        SCOPED_TRACE("voltage '" + input.VoltageText + "', current '" + input.CurrentText + "'");
         try {
-            CalculateResistor(input);
-            ADD_FAILURE() << "no error";
-        } catch (const EConvertError& error) {
-            EXPECT_EQ(error.Message(), message);
+            const std::string sentence = CalculateResistor(input);
+            ADD_FAILURE() << "no error but " << sentence;
+        } catch (const EConvertError& raised) {
+            EXPECT_EQ(error, Error::Convert) << raised.Message();
+            EXPECT_EQ(raised.Message(), message);
+        } catch (const EZeroDivide& raised) {
+            EXPECT_EQ(error, Error::ZeroDivide) << raised.Message();
+            EXPECT_EQ(raised.Message(), message);
+        } catch (const EInvalidOp& raised) {
+            EXPECT_EQ(error, Error::InvalidOp) << raised.Message();
+            EXPECT_EQ(raised.Message(), message);
         }
-    }
-}
-
-TEST(CalculateResistor, ReportsAZeroCurrentAsAnArithmeticError) {
-    EXPECT_THROW(CalculateResistor(request(bc4500, ccCustom, lcRed, "", "0")), EZeroDivide);
-    EXPECT_THROW(CalculateResistor(request(bc3000, ccCustom, lcGreen, "", "0")), EInvalidOp);
-    EXPECT_THROW(CalculateResistor(request(bcCustom, ccCustom, lcYellow, "2000", "-0")),
-                 EInvalidOp);
-    try {
-        CalculateResistor(request(bc4500, ccCustom, lcRed, "", "$0"));
-    } catch (const EMathError& error) {
-        EXPECT_STREQ(error.what(), "Floating point division by zero");
-    }
-    try {
-        CalculateResistor(request(bc3000, ccCustom, lcGreen, "", "0"));
-    } catch (const Exception& error) {
-        EXPECT_STREQ(error.what(), "Invalid floating point operation");
     }
 }
 
@@ -140,7 +150,8 @@ TEST(CalculateResistor, IgnoresAndKeepsTheCallersFloatingPointEnvironment) {
 
 TEST(CalculateResistor, RaisesNoSignalWhenTheCallerUnmasksTraps) {
     const int traps = FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW | FE_INEXACT;
-    feenableexcept(traps);
+    // Most arm64 processors have no floating-point traps to unmask.
+    if (feenableexcept(traps) == -1) GTEST_SKIP() << "the processor cannot trap";
     EXPECT_THROW(CalculateResistor(request(bc4500, ccCustom, lcRed, "", "0")), EZeroDivide);
     EXPECT_THROW(CalculateResistor(request(bc3000, ccCustom, lcGreen, "", "0")), EInvalidOp);
     const std::string result = CalculateResistor(request(bc4500, cc15, lcYellow));

@@ -143,6 +143,11 @@ def differential(driver, cases):
     lines = "".join(f"{b}\t{v}\t{c}\t{i}\t{l}\n" for b, v, c, i, l in requests)
     answers = subprocess.run([driver], input=lines.encode(), capture_output=True, check=True).stdout
     answers = answers.decode().split("\n")
+    if answers[-1:] == [""]:
+        answers.pop()
+    if len(answers) != len(requests):
+        print(f"{len(requests)} requests but {len(answers)} answers")
+        return 1
     mismatches = [(r, a, expected(r)) for r, a in zip(requests, answers) if a != expected(r)]
     for request, got, want in mismatches[:20]:
         print(f"{request!r}\n  library: {got!r}\n  model:   {want!r}")
