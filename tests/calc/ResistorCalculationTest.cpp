@@ -134,6 +134,9 @@ TEST(CalculateResistor, IgnoresAndKeepsTheCallersFloatingPointEnvironment) {
             ASSERT_EQ(std::fesetround(mode), 0);
             std::feclearexcept(FE_ALL_EXCEPT);
             if (flags != 0) std::feraiseexcept(flags);
+            // Raising underflow may raise inexact with it, as on arm64.
+            const int raised = std::fetestexcept(FE_ALL_EXCEPT);
+            ASSERT_EQ(raised & flags, flags);
             EXPECT_EQ(CalculateResistor(request(bcCustom, ccCustom, lcYellow, "6229", "8")),
                       sentence("528.63"));
             EXPECT_EQ(CalculateResistor(request(bcCustom, ccCustom, lcYellow, "17551", "8")),
@@ -141,7 +144,7 @@ TEST(CalculateResistor, IgnoresAndKeepsTheCallersFloatingPointEnvironment) {
             EXPECT_EQ(CalculateResistor(request(bc1500, cc10, lcRed)), sentence("-15.00"));
             EXPECT_THROW(CalculateResistor(request(bc4500, ccCustom, lcRed, "", "0")), EZeroDivide);
             EXPECT_EQ(std::fegetround(), mode);
-            EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), flags);
+            EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), raised);
         }
     }
     std::fesetround(FE_TONEAREST);

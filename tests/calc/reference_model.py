@@ -7,7 +7,9 @@ ties to even), rounds the decimal digits from the exact binary value and
 parses custom texts with a regular expression: it shares no code or method
 with the C++ implementation.
 
-    reference_model.py DRIVER [CASES]   compare DRIVER's answers on CASES random requests
+    reference_model.py DRIVER [CASES [EMULATOR...]]
+                                        compare DRIVER's answers on CASES random requests,
+                                        running it under EMULATOR when one is given
     reference_model.py --find-traps     list requests whose text depends on the double
                                         rounding or on rounding the digit string
 """
@@ -137,11 +139,11 @@ def expected(request):
         return f"{failure.kind}\t{failure.message}"
 
 
-def differential(driver, cases):
+def differential(driver, cases, emulator=()):
     rng = random.Random(20261217)
     requests = [random_request(rng) for _ in range(cases)]
     lines = "".join(f"{b}\t{v}\t{c}\t{i}\t{l}\n" for b, v, c, i, l in requests)
-    answers = subprocess.run([driver], input=lines.encode(), capture_output=True, check=True).stdout
+    answers = subprocess.run([*emulator, driver], input=lines.encode(), capture_output=True, check=True).stdout
     answers = answers.decode().split("\n")
     if answers[-1:] == [""]:
         answers.pop()
@@ -177,7 +179,8 @@ def find_traps():
 if __name__ == "__main__":
     if sys.argv[1:] == ["--find-traps"]:
         find_traps()
-    elif len(sys.argv) in (2, 3):
-        sys.exit(differential(sys.argv[1], int(sys.argv[2]) if len(sys.argv) == 3 else 50000))
+    elif len(sys.argv) >= 2:
+        sys.exit(differential(sys.argv[1], int(sys.argv[2]) if len(sys.argv) >= 3 else 50000,
+                              sys.argv[3:]))
     else:
         sys.exit(__doc__)
