@@ -84,22 +84,24 @@ std::string toCharsFormat(double resistance) {
             char* mark = std::find(buffer, end, 'e');
             int exponent = 0;
             std::from_chars(mark + 2, end, exponent);
-            std::string significant = std::string(1, buffer[0]) + std::string(buffer + 2, mark);
+            std::string significant(1, buffer[0]);
+            significant.append(buffer + 2, mark);
             integerLength = static_cast<std::size_t>(exponent) + 1;
             for (std::size_t i = 0; i < integerLength + 3; ++i)
                 digits += i < significant.size() ? significant[i] : '0';
         }
         std::size_t kept = integerLength + 2;
-        std::string prefix;
+        bool carry = false;
         if (digits[kept] >= '5') {
             std::size_t i = kept;
             while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
             if (i > 0)
                 ++digits[i - 1];
             else
-                prefix = "1";
+                carry = true;
         }
-        text += prefix + digits.substr(0, integerLength) + "." + digits.substr(integerLength, 2);
+        if (carry) text += '1';
+        text.append(digits, 0, integerLength).append(1, '.').append(digits, integerLength, 2);
     }
     if (text.size() < 5) text.insert(0, 5 - text.size(), ' ');
     return text;
