@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfenv>
 #include <clocale>
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "ResistorCalculation.h"
+#include "SeriesResistance.h"
 
 namespace {
 
@@ -174,6 +176,42 @@ TEST(CalculateResistor, WritesADecimalPointUnderACzechLocale) {
     EXPECT_EQ(fraction, sentence("166.67"));
 }
 
+// Doubles from the exact rational model (reference_model.py --find-bit-traps):
+// each comes out one unit in the last place off when the steps round ties
+// away from zero, when the quotient is rounded straight to a double, or when
+// U / 1000 is truncated.
+TEST(SeriesResistance, RoundsEachStepToNearestEvenThenToADouble) {
+    struct BitsCase {
+        std::int32_t millivolts;
+        TLedColor color;
+        std::int32_t milliamperes;
+        std::uint64_t bits;
+    };
+    const std::vector<BitsCase> cases{
+        // Ties away from zero.
+        {-2578, lcRed, -292, 0x402cf57abd5eaf57},
+        {325, lcRed, -25, 0x404a7fffffffffff},
+        {14050, lcRed, 205, 0x404e3e7063e7063e},
+        // Rounded straight to a double.
+        {3933, lcRed, -134, 0xc031098d5f85bb3a},
+        {1875, lcRed, 10, 0x4036800000000002},
+        // U / 1000 truncated.
+        {1896, lcYellow, 235, 0xbfdc52ca9f0bfba4},
+        {3066, lcGreen, -133, 0xbfdfc267f099fc27},
+        {2899, lcGreen, -165, 0x3fe3967f3967f396},
+        // Exact cancellation is +0, and over a negative current -0.
+        {3000, lcGreen, 20, 0x0000000000000000},
+        {3000, lcGreen, -5, 0x8000000000000000},
+    };
+    for (const auto& [millivolts, color, milliamperes, bits] : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << millivolts << " mV, colour " << color << ", " << milliamperes << " mA");
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(
+                      ledovar::SeriesResistance(millivolts, color, milliamperes)),
+                  bits);
+    }
+}
+
 TEST(FormatResistance, RoundsTheDigitStringAndPadsToFiveCharacters) {
     const std::vector<std::pair<double, std::string>> cases{
         {0.0, " 0.00"},
@@ -190,6 +228,8 @@ TEST(FormatResistance, RoundsTheDigitStringAndPadsToFiveCharacters) {
         {0.00499999999999999, " 0.00"},
         {0.004999999999999999, " 0.01"},  // 17 decimals: 0.00500000000000000
         {2147481996.9999998, "2147481997.00"},
+        // An exact tie at the eighteenth significant digit goes to even.
+        {1043540626563700.625, "1043540626563700.62"},
         {1e20, "100000000000000000000.00"},
         {5e-324, " 0.00"},
     };
