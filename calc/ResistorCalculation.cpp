@@ -88,7 +88,7 @@ Extended rounded(bool negative, const Wide& magnitude, int exponent, bool inexac
 
 // The binary places of r / 125 for every remainder r by 125:
 // floor(r * 2^96 / 125), worked out 32 places at a time.
-constexpr std::array<Wide, 125> kFifthsCubed = [] {
+constexpr std::array<Wide, 125> kRemainderPlaces = [] {
     std::array<Wide, 125> table{};
     for (std::uint64_t r = 0; r < table.size(); ++r) {
         std::uint64_t rest = r, places[3];
@@ -110,7 +110,7 @@ Extended thousandth(std::int32_t value) {
     const std::uint64_t magnitude =
         negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     const std::uint64_t whole = magnitude / 125, rest = magnitude % 125;
-    const Wide places = kFifthsCubed[rest];
+    const Wide places = kRemainderPlaces[rest];
     return rounded(negative, {(whole << 32) | places.hi, places.lo}, -96 - 3, rest != 0);
 }
 

@@ -12,12 +12,6 @@ struct Wide {
     std::uint64_t hi = 0;
     std::uint64_t lo = 0;
 
-    friend constexpr bool operator==(const Wide&, const Wide&) = default;
-    constexpr bool IsZero() const { return (hi | lo) == 0; }
-    // Number of significant bits, 0 for zero.
-    constexpr int Width() const {
-        return hi != 0 ? 128 - std::countl_zero(hi) : 64 - std::countl_zero(lo);
-    }
     constexpr bool Bit(int index) const {
         return index >= 64 ? (hi >> (index - 64)) & 1 : (lo >> index) & 1;
     }
