@@ -44,7 +44,8 @@ constexpr double kWaitSliceSeconds = 0.1;
 // clang-format off
 #define LEDOVAR_CUPS_FUNCTIONS(F) \
     F(cupsServer) F(ippPort) F(cupsEncryption) F(httpConnect2) F(httpSetTimeout) F(httpClose) \
-    F(cupsGetNamedDest) F(cupsCopyDestInfo) F(cupsGetDestMediaDefault) \
+    F(cupsGetNamedDest) F(cupsCopyDestInfo) F(cupsGetOption) F(cupsFindDestDefault) \
+    F(ippGetString) F(cupsGetDestMediaCount) F(cupsGetDestMediaByIndex) F(cupsGetDestMediaDefault) \
     F(cupsFreeDestInfo) F(cupsFreeDests) \
     F(cupsCreateJob) F(cupsStartDocument) F(cupsWriteRequestData) F(cupsFinishDocument) \
     F(cupsCancelJob2)
@@ -103,9 +104,7 @@ public:
         if (!dest_) return failure(kNoDefaultPrinter);
         info_ = cups_.cupsCopyDestInfo(http_, dest_);
         cups_size_t size{};
-        if (!info_ ||
-            !cups_.cupsGetDestMediaDefault(http_, dest_, info_, CUPS_MEDIA_FLAGS_DEFAULT, &size))
-            return failure(kPrinterNotValid);
+        if (!info_ || !defaultPaper(size)) return failure(kPrinterNotValid);
         const QByteArray document = page(image, screenDpiX, screenDpiY, size);
         if (document.isEmpty()) return failure(kPrinterNotValid);
 
@@ -133,6 +132,28 @@ private:
         if (Clock::now() < self->deadline_) return 1;
         self->timedOut_ = true;
         return 0;
+    }
+
+    // The paper the queue's own options or its printer's defaults name.
+    // cupsGetDestMediaDefault reads only the former and takes Letter where
+    // they name none; cupsGetDestMediaByName can match a custom size to
+    // another when it is the first to read the printer's paper list.
+    bool defaultPaper(cups_size_t& size) const {
+        const char* media = cups_.cupsGetOption("media", dest_->num_options, dest_->options);
+        if (!media) {
+            ipp_attribute_t* attribute = cups_.cupsFindDestDefault(http_, dest_, info_, "media");
+            if (attribute) media = cups_.ippGetString(attribute, 0, nullptr);
+        }
+        const std::string name = media ? media : "";
+        const int count =
+            cups_.cupsGetDestMediaCount(http_, dest_, info_, CUPS_MEDIA_FLAGS_DEFAULT);
+        for (int i = 0; i < count; ++i) {
+            if (cups_.cupsGetDestMediaByIndex(http_, dest_, info_, i, CUPS_MEDIA_FLAGS_DEFAULT,
+                                              &size) &&
+                name == size.media)
+                return true;
+        }
+        return cups_.cupsGetDestMediaDefault(http_, dest_, info_, CUPS_MEDIA_FLAGS_DEFAULT, &size);
     }
 
     int millisecondsLeft() const {
