@@ -223,7 +223,11 @@ std::string sendJob(const QImage& image, qreal screenDpiX, qreal screenDpiY,
                     Clock::time_point deadline) {
     const CupsLibrary* cups = loadCups();
     if (!cups) return kNoCupsLibrary;
-    return Exchange(*cups, deadline).Send(image, screenDpiX, screenDpiY);
+    try {
+        return Exchange(*cups, deadline).Send(image, screenDpiX, screenDpiY);
+    } catch (const std::exception&) {  // no memory for the page: nothing was sent
+        return kPrinterNotValid;
+    }
 }
 
 // Ends the job the printing thread has finished; returns its failure.
@@ -246,20 +250,22 @@ void PrintImage(const QImage& image, qreal screenDpiX, qreal screenDpiY) {
     Q_UNUSED(finishedAtExit);
 
     const Clock::time_point deadline = Clock::now() + kServerDeadline;
+    auto started = std::make_unique<Job>();
+    started->thread =
+        std::thread([image, screenDpiX, screenDpiY, deadline, current = started.get()] {
+            current->failure = sendJob(image, screenDpiX, screenDpiY, deadline);
+            QMetaObject::invokeMethod(
+                qApp,
+                [current] {
+                    if (job.get() != current) return;  // FinishPrinting took it
+                    const std::string failure = endJob();
+                    QApplication::restoreOverrideCursor();
+                    if (!failure.empty()) RunHandler([&failure] { throw EPrinter(failure); });
+                },
+                Qt::QueuedConnection);
+        });
+    job = std::move(started);
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    job = std::make_unique<Job>();
-    job->thread = std::thread([image, screenDpiX, screenDpiY, deadline, current = job.get()] {
-        current->failure = sendJob(image, screenDpiX, screenDpiY, deadline);
-        QMetaObject::invokeMethod(
-            qApp,
-            [current] {
-                if (job.get() != current) return;  // FinishPrinting took it
-                const std::string failure = endJob();
-                QApplication::restoreOverrideCursor();
-                if (!failure.empty()) RunHandler([&failure] { throw EPrinter(failure); });
-            },
-            Qt::QueuedConnection);
-    });
 }
 
 bool Printing() {
