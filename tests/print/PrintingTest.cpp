@@ -147,24 +147,24 @@ private:
         link->client = client;
         link->server = new QLocalSocket(client);
         links_.push_back(link);
-        Link* const raw = link.get();
-        const auto up = [this, raw] { forward(*raw); };
+        // The connections live as long as the client socket, and keep the link.
+        const auto up = [this, link] { forward(*link); };
         QObject::connect(client, &QLocalSocket::readyRead, client, up);
-        QObject::connect(raw->server, &QLocalSocket::connected, client, up);
-        QObject::connect(raw->server, &QLocalSocket::readyRead, client,
-                         [raw] { raw->client->write(raw->server->readAll()); });
-        QObject::connect(raw->server, &QLocalSocket::disconnected, client,
-                         [raw] { raw->client->disconnectFromServer(); });
-        QObject::connect(raw->server, &QLocalSocket::errorOccurred, client,
-                         [raw] { raw->client->disconnectFromServer(); });
-        QObject::connect(client, &QLocalSocket::disconnected, client, [this, raw] {
-            if (raw->holding) --holding_;
-            raw->holding = false;
-            raw->server->abort();
-            raw->client->deleteLater();
-            std::erase_if(links_, [raw](const auto& link) { return link.get() == raw; });
+        QObject::connect(link->server, &QLocalSocket::connected, client, up);
+        QObject::connect(link->server, &QLocalSocket::readyRead, client,
+                         [link] { link->client->write(link->server->readAll()); });
+        QObject::connect(link->server, &QLocalSocket::disconnected, client,
+                         [link] { link->client->disconnectFromServer(); });
+        QObject::connect(link->server, &QLocalSocket::errorOccurred, client,
+                         [link] { link->client->disconnectFromServer(); });
+        QObject::connect(client, &QLocalSocket::disconnected, client, [this, link] {
+            if (link->holding) --holding_;
+            link->holding = false;
+            link->server->abort();
+            link->client->deleteLater();
+            std::erase(links_, link);
         });
-        raw->server->connectToServer(server_);
+        link->server->connectToServer(server_);
     }
 
     // The IPP operation of a request (an HTTP POST), once enough of it is in.
