@@ -12,7 +12,6 @@
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QThread>
@@ -31,24 +30,25 @@ constexpr int kDeadlineMs = LEDOVAR_PRINT_SERVER_DEADLINE_MS;
 // The longest a window may leave an event unanswered.
 constexpr qint64 kLongestStallMs = 100;
 
-// cups_server.py, as the run that started this test gave it.
-QProcess::ExitStatus cupsServer(const QStringList& arguments, int* exitCode = nullptr) {
+// Runs cups_server.py, as the run that started this test gave it; true when
+// it succeeds.
+bool cupsServer(const QStringList& arguments) {
     const QJsonArray command = QJsonDocument::fromJson(qgetenv("LEDOVAR_CUPS_SERVER")).array();
     QStringList argv;
     for (const QJsonValue& part : command) argv << part.toString();
-    QProcess script;
+    if (argv.isEmpty()) return false;
     const QString program = argv.takeFirst();
+    QProcess script;
     script.start(program, argv + arguments);
-    script.waitForFinished(60000);
-    if (exitCode) *exitCode = script.exitCode();
-    return script.exitStatus();
+    return script.waitForFinished(60000) && script.exitStatus() == QProcess::NormalExit &&
+           script.exitCode() == 0;
 }
 
+// A queue like the server's default one, on its own default paper.
 bool addQueue(const QString& name, const QString& pageSize = QString()) {
-    int status = -1;
     QStringList arguments{"queue", qEnvironmentVariable("LEDOVAR_CUPS_STATE"), name};
     if (!pageSize.isEmpty()) arguments << pageSize;
-    return cupsServer(arguments, &status) == QProcess::NormalExit && status == 0;
+    return cupsServer(arguments);
 }
 
 // Runs one of the CUPS tools (on the PATH cups_server.py gives) against the
@@ -74,10 +74,7 @@ public:
     }
 
 private:
-    bool run(const char* action) {
-        int status = -1;
-        return cupsServer({action, state_.path()}, &status) == QProcess::NormalExit && status == 0;
-    }
+    bool run(const char* action) { return cupsServer({action, state_.path()}); }
     QTemporaryDir state_;
 };
 
