@@ -159,7 +159,11 @@ private slots:
         QVERIFY(!boxSize.isEmpty());
         QVERIFY2(boxSize.width() <= screen.width() && boxSize.height() <= screen.height(),
                  qPrintable(QStringLiteral("%1x%2").arg(boxSize.width()).arg(boxSize.height())));
-        QCOMPARE(ErrorBoxText("'" + huge.toStdString() + "' is not a valid integer value"),
+        // Appended rather than "'" + std::string: GCC 12 at -O3 reports a
+        // false -Wrestrict overlap inside std::string's insert (GCC bug 105651).
+        std::string message(1, '\'');
+        message.append(huge.toStdString()).append("' is not a valid integer value");
+        QCOMPARE(ErrorBoxText(message),
                  "'" + huge.first(59) + " … " + huge.last(29) + "' is not a valid integer value.");
     }
 
