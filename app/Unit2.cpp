@@ -21,5 +21,5 @@ void TForm2::SpeedButton1Click() {
 }
 
 void TForm2::BitBtn1Click() {
-    PrintImage(grab(), logicalDpiX(), logicalDpiY());
+    PrintImage(grab().toImage(), logicalDpiX(), logicalDpiY());
 }
