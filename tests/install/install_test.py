@@ -130,14 +130,17 @@ def deb(build):
         open(os.path.join(database, "status"), "w").close()
         dpkg = ["dpkg", f"--root={root}", f"--log={folder}/dpkg.log", "--force-depends",
                 "--force-not-root"]
-        result = run(*dpkg, "--install", package)
+        # dpkg wants ldconfig and start-stop-daemon on its PATH, which an
+        # ordinary user's PATH leaves out.
+        admin = {"env": dict(os.environ, PATH="/usr/sbin:/usr/bin:/sbin:/bin")}
+        result = run(*dpkg, "--install", package, **admin)
         check(result.returncode == 0, "dpkg installs it" + (f": {result.stderr}" if result.returncode else ""))
         check_installed_tree(root)
         check(".debug_info" not in run("objdump", "-h", os.path.join(root, "usr/bin/ledovar")).stdout,
               "its program is stripped")
         check_copyright(os.path.join(root, "usr/share/doc/ledovar/copyright"))
         check_it_starts(os.path.join(root, "usr/bin/ledovar"))
-        check(run(*dpkg, "--remove", "ledovar").returncode == 0, "dpkg removes it")
+        check(run(*dpkg, "--remove", "ledovar", **admin).returncode == 0, "dpkg removes it")
         left = files_under(root, skip="var/lib/dpkg")
         check(left == [] and sorted(os.listdir(root)) == ["var"], "and nothing of it is left " + str(left))
 
