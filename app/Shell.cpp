@@ -1,5 +1,7 @@
 #include "Shell.h"
 
+#include "Accessibility.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFont>
@@ -45,6 +47,7 @@ void InitializeApplication(QApplication& application) {
     font.setPixelSize(kDesignedPixelSize);
     QApplication::setFont(font);
     application.setStyle(new TooltipTimingStyle);
+    InstallAccessibility();
 }
 
 QString ErrorBoxText(const std::string& message) {

@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include "Accessibility.h"
+
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
@@ -15,6 +17,8 @@ TForm1::TForm1() : TForm(bsSingle, poScreenCenter) {
     QFont resultFont = Label1->font();
     resultFont.setPixelSize(19);
     Label1->setFont(resultFont);
+    // A new sentence is spoken, wherever the focus is: it is the answer.
+    MakeAnnouncing(Label1);
     setCancelButton(BitBtn5);
     connectClick(BitBtn1, &TForm1::BitBtn1Click);
     connectClick(BitBtn2, &TForm1::BitBtn2Click);
@@ -43,6 +47,7 @@ TResistorInput TForm1::resistorInput() const {
 
 void TForm1::BitBtn1Click() {
     Label1->setText(QString::fromStdString(CalculateResistor(resistorInput())));
+    Announce(Label1);
 }
 
 void TForm1::BitBtn2Click() {

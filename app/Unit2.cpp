@@ -12,6 +12,9 @@ constexpr QPoint kDesignedPlace(4, 179);
 TForm2::TForm2() : TForm(bsDialog, poDesigned) {
     setupUi(this);
     move(kDesignedPlace);  // the form's own place, which setupUi leaves out
+    // A screen reader reads a window's description when the window opens:
+    // here, what the picture shows.
+    setAccessibleDescription(Image1->accessibleName());
     connectClick(BitBtn2, &TForm2::SpeedButton1Click);
     connectClick(BitBtn1, &TForm2::BitBtn1Click);
 }
