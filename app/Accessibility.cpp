@@ -76,7 +76,7 @@ public:
         for (int i = 0; i < layout.lineCount(); ++i) {
             const QTextLine line = layout.lineAt(i);
             if (local.y() >= line.y() && local.y() < line.y() + line.height())
-                return line.xToCursor(local.x());
+                return line.xToCursor(local.x(), QTextLine::CursorOnCharacter);
         }
         return -1;
     }

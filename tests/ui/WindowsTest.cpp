@@ -1,4 +1,5 @@
 // The windows driven through their widgets on the offscreen platform.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -437,6 +438,51 @@ private slots:
         QVERIFY(Form1->Edit1->accessibleName() != Form1->Edit2->accessibleName());
         QVERIFY(Form1->Label1->accessibleName().isEmpty());  // it reads out the sentence itself
         QVERIFY(!Form1->Label1->accessibleDescription().isEmpty());
+    }
+
+    // The calculator is a main window, not a dialog, and its result line a
+    // notification, which a screen reader speaks wherever the focus is.
+    void screenReadersAreToldTheRoles() {
+        QCOMPARE(QAccessible::queryAccessibleInterface(Form1)->role(), QAccessible::Window);
+        QCOMPARE(QAccessible::queryAccessibleInterface(Form2)->role(), QAccessible::Dialog);
+        QAccessibleInterface* result = QAccessible::queryAccessibleInterface(Form1->Label1);
+        QCOMPARE(result->role(), QAccessible::Notification);
+        QCOMPARE(QAccessible::queryAccessibleInterface(Form1->Label2)->role(),
+                 QAccessible::StaticText);
+        QCOMPARE(QAccessible::queryAccessibleInterface(Form2->Image1)->role(),
+                 QAccessible::Graphic);
+        QTest::keyClick(Form1->RadioButton1, Qt::Key_Return);
+        QCOMPARE(result->text(QAccessible::Name), kDefaultsSentence);
+    }
+
+    // Wrapped texts are given to screen readers by the lines they are drawn
+    // in: each line within its label, together the whole text.
+    void screenReadersReadTheHelpByLines() {
+        for (QLabel* label : {Form3->Label1, Form3->Label2, Form4->Label1}) {
+            QAccessibleTextInterface* text =
+                QAccessible::queryAccessibleInterface(label)->textInterface();
+            QVERIFY(text);
+            QString whole;
+            int lines = 0;
+            for (int offset = 0, start = 0, end = 0; offset < text->characterCount();
+                 offset = end, ++lines) {
+                const QString line =
+                    text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+                QCOMPARE(start, offset);
+                QVERIFY(end > start);
+                whole += line;
+                const QRect first = text->characterRect(start);
+                const int lastInk = start + int(line.trimmed().size()) - 1;
+                const QRect last = text->characterRect(lastInk);
+                QCOMPARE(first.top(), last.top());
+                QVERIFY2(QRect(label->mapToGlobal(QPoint(0, 0)), label->size())
+                             .contains(first.united(last)),
+                         qPrintable(line));
+                QCOMPARE(text->offsetAtPoint(first.center()), start);
+            }
+            QCOMPARE(whole, label->text());
+            QVERIFY2(lines >= 3, qPrintable(QString::number(lines)));
+        }
     }
 
     void drawsAtTheScreensPixelRatio() {
