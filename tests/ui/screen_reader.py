@@ -40,7 +40,15 @@ class Orca:
     def __init__(self, session):
         self.session, self.text, self.lock = session, [], threading.Lock()
         home = session.folder
-        env = dict(session.env, TZ="UTC",
+        # Orca will not start while any other Orca of this user runs on the
+        # machine, and looks for one with pgrep.  Other test runs, or the
+        # user's own screen reader, live in other sessions: this one sees none.
+        tools = os.path.join(home, "orca-tools")
+        os.mkdir(tools)
+        with open(os.path.join(tools, "pgrep"), "w") as pgrep:
+            pgrep.write("#!/bin/sh\nexit 1\n")
+        os.chmod(os.path.join(tools, "pgrep"), 0o755)
+        env = dict(session.env, TZ="UTC", PATH=tools + os.pathsep + session.env["PATH"],
                    # No speech server: the log holds what would be spoken.
                    SPEECHD_ADDRESS="unix_socket:" + os.path.join(home, "no-speech-server"),
                    XDG_CONFIG_HOME=os.path.join(home, "config"),
@@ -107,8 +115,8 @@ class Walk:
     def __init__(self, session, orca):
         self.session, self.orca, self.steps = session, orca, []
 
-    def step(self, name, keys, expected, wait=None):
-        start = time.time()
+    def step(self, name, keys, expected, wait=None, start=None):
+        start = start or time.time()
         for key in keys:
             if key.startswith("type:"):
                 self.session.run("xdotool", "type", "--delay", "100", key[5:])
@@ -130,6 +138,16 @@ class Walk:
         self.session.run("xdotool", "search", "--onlyvisible", "--name", "^Ledovar$",
                          "windowfocus", "--sync")
 
+    def back_to_main_window(self):
+        """Focuses the main window after a window closed, and waits for Orca
+        to present it before the next key: Orca does not present a window
+        that is already the active one when its events come in."""
+        since = self.steps[-1][1]
+        self.focus_main_window()
+        check(wait_for(lambda: any(words.startswith("Ledovar ")
+                                   for words in self.orca.utterances(since)), SPEECH_WAIT),
+              "back in the main window, Orca presents it")
+
     def transcript(self):
         """Every step with what Orca said during it."""
         bounds = [start for _, start in self.steps[1:]] + [float("inf")]
@@ -146,11 +164,11 @@ def main():
                        # No print server: printing fails as it does with none installed.
                        CUPS_SERVER=os.path.join(session.folder, "no-print-server"),
                        CUPS_SERVERROOT=session.folder)
-        walk = Walk(session, orca)
+        walk, start = Walk(session, orca), time.time()
         program = session.start([PROGRAM], env=app_env)
         check(wait_for(lambda: window_titles(session) == ["Ledovar"]), "Ledovar starts")
         walk.step("start", [], ["Ledovar frame.", "Napětí baterie.", "1500 mV - tužková baterie.",
-                                "selected radio button"], wait=walk.focus_main_window)
+                                "selected radio button"], wait=walk.focus_main_window, start=start)
 
         walk.step("an option", ["Down"], ["Napětí baterie.", "3000 mV - 2 tužkové baterie.",
                                           "selected radio button"])
@@ -172,7 +190,7 @@ def main():
                                              "OK push button."])
         walk.step("the error box closes", ["Return"], [],
                   wait=lambda: wait_for(lambda: window_titles(session) == ["Ledovar"]))
-        walk.focus_main_window()
+        walk.back_to_main_window()
 
         walk.step("help", ["alt+n"], ["Nápověda dialog", "OK push button."])
         reading = time.time()
@@ -187,13 +205,13 @@ def main():
               f"the help text is read whole, line by line ({len(lines)} lines)")
         walk.step("help closes", ["Return"], [],
                   wait=lambda: wait_for(lambda: window_titles(session) == ["Ledovar"]))
-        walk.focus_main_window()
+        walk.back_to_main_window()
 
         walk.step("about", ["alt+o"], ["O autorovi dialog Tento program je zdarma.",
                                        "OK push button."])
         walk.step("about closes", ["Return"], [],
                   wait=lambda: wait_for(lambda: window_titles(session) == ["Ledovar"]))
-        walk.focus_main_window()
+        walk.back_to_main_window()
 
         walk.step("the pinout window", ["alt+v"], ["Vývody LED diody dialog",
                                                    "kratší vývod je katoda", "OK push button."])
@@ -207,7 +225,7 @@ def main():
                                   window_id(session, PINOUT_TITLE)))
         walk.step("the pinout window closes", ["Return"], [],
                   wait=lambda: wait_for(lambda: window_titles(session) == ["Ledovar"]))
-        walk.focus_main_window()
+        walk.back_to_main_window()
 
         walk.step("the quit question", ["Escape"], ["Warning", "Opravdu chcete ukončit program ?",
                                                     "Yes push button."])
@@ -215,7 +233,7 @@ def main():
         walk.step("No", ["Return"], [],
                   wait=lambda: wait_for(lambda: window_titles(session) == ["Ledovar"]))
         check(program.poll() is None, "No keeps Ledovar running")
-        walk.focus_main_window()
+        walk.back_to_main_window()
         walk.step("quitting", ["alt+k"], ["Warning", "Yes push button."])
         walk.step("Yes", ["Return"], [], wait=lambda: wait_for(lambda: program.poll() is not None))
         check(program.poll() == 0, "Yes ends Ledovar")
