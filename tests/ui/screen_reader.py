@@ -28,6 +28,11 @@ HELP_TEXT = ("Tento program složí k výpočtu odporu rezistoru zapojeného př
              "pod nápisem Výsledek: se objeví velikost odporu. Tlačítko Vývody diody slouží k "
              "zobrazení okna s obrázkem LED diody. Tento obrázek můžete také stiskem tlačítka "
              "Tisk vytisknout.")
+# Enter in a message box, released once the box is gone.  With a screen reader
+# listening, the toolkit hands each key to it first and delivers the key when
+# it answers; a release whose box was deleted meanwhile is never freed (the
+# sanitizers report it), a fault of the toolkit, not of the program.
+CLOSE_BOX = "down:Return"
 # Generous: a loaded two-core machine runs the program, Orca and the bus.
 SPEECH_WAIT = 30
 check = Checks()
@@ -116,14 +121,21 @@ class Walk:
         self.session, self.orca, self.steps = session, orca, []
 
     def step(self, name, keys, expected, wait=None, start=None):
-        start = start or time.time()
+        """Presses the keys ("type:" types a text, "down:" holds a key until
+        the wait is over), waits, then waits for the expected words."""
+        start, held = start or time.time(), []
         for key in keys:
             if key.startswith("type:"):
                 self.session.run("xdotool", "type", "--delay", "100", key[5:])
+            elif key.startswith("down:"):
+                self.session.run("xdotool", "keydown", "--clearmodifiers", key[5:])
+                held.append(key[5:])
             else:
                 self.session.run("xdotool", "key", "--clearmodifiers", key)
         if wait:
             wait()
+        for key in held:
+            self.session.run("xdotool", "keyup", key)
         heard = wait_for(lambda: in_order(self.orca.utterances(start), expected), SPEECH_WAIT)
         self.steps.append((name, start))
         said = self.orca.utterances(start)
@@ -188,7 +200,7 @@ def main():
                   ["Jiný:", "selected radio button"])
         walk.step("OK with it", ["Return"], ["Ledovar.", "'abc' is not a valid integer value.",
                                              "OK push button."])
-        walk.step("the error box closes", ["Return"], [],
+        walk.step("the error box closes", [CLOSE_BOX], [],
                   wait=lambda: wait_for(lambda: window_titles(session) == ["Ledovar"]))
         walk.back_to_main_window()
 
@@ -218,7 +230,7 @@ def main():
         walk.step("printing with no printer", ["alt+t"],
                   ["Ledovar.", "There is no default printer currently selected.",
                    "OK push button."])
-        walk.step("the error box closes", ["Return"], ["Vývody LED diody dialog",
+        walk.step("the error box closes", [CLOSE_BOX], ["Vývody LED diody dialog",
                                                        "OK push button."],
                   wait=lambda: wait_for(lambda: window_titles(session).count("Ledovar") == 1)
                   and session.run("xdotool", "windowfocus", "--sync",
@@ -230,12 +242,12 @@ def main():
         walk.step("the quit question", ["Escape"], ["Warning", "Opravdu chcete ukončit program ?",
                                                     "Yes push button."])
         walk.step("its other button", ["Tab"], ["No push button."])
-        walk.step("No", ["Return"], [],
+        walk.step("No", [CLOSE_BOX], [],
                   wait=lambda: wait_for(lambda: window_titles(session) == ["Ledovar"]))
         check(program.poll() is None, "No keeps Ledovar running")
         walk.back_to_main_window()
         walk.step("quitting", ["alt+k"], ["Warning", "Yes push button."])
-        walk.step("Yes", ["Return"], [], wait=lambda: wait_for(lambda: program.poll() is not None))
+        walk.step("Yes", [CLOSE_BOX], [], wait=lambda: wait_for(lambda: program.poll() is not None))
         check(program.poll() == 0, "Yes ends Ledovar")
 
         orca.end()
