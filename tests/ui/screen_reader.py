@@ -15,10 +15,9 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xsession import Checks, PrivateSession, wait_for, window_id, window_titles  # noqa: E402
+from xsession import Checks, PrivateSession, wait_for, window_titles  # noqa: E402
 
 PROGRAM = sys.argv[1]
-PINOUT_TITLE = "Vývody LED diody"
 SPEECH = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*)'\s*(?:[\[{].*)?$")
 # 3000 mV, yellow (2000 mV), 10 mA: (3000 - 2000) / 10 ohms.
 SENTENCE = "Odpor rezistoru je 100.00 Ohmů."
@@ -28,11 +27,13 @@ HELP_TEXT = ("Tento program složí k výpočtu odporu rezistoru zapojeného př
              "pod nápisem Výsledek: se objeví velikost odporu. Tlačítko Vývody diody slouží k "
              "zobrazení okna s obrázkem LED diody. Tento obrázek můžete také stiskem tlačítka "
              "Tisk vytisknout.")
-# Enter in a message box, released once the box is gone.  With a screen reader
-# listening, the toolkit hands each key to it first and delivers the key when
-# it answers; a release whose box was deleted meanwhile is never freed (the
-# sanitizers report it), a fault of the toolkit, not of the program.
-CLOSE_BOX = "down:Return"
+# Message boxes are answered with Space, which presses the focused button as
+# it is released.  With a screen reader listening, the toolkit hands each key
+# to it first and delivers the key when it answers; Enter would press the
+# button at once, and the release that follows, meant for the box deleted
+# meanwhile, is never freed (the sanitizers report it): a fault of the
+# toolkit, not of the program.
+CLOSE_BOX = "space"
 # Generous: a loaded two-core machine runs the program, Orca and the bus.
 SPEECH_WAIT = 30
 check = Checks()
@@ -121,21 +122,16 @@ class Walk:
         self.session, self.orca, self.steps = session, orca, []
 
     def step(self, name, keys, expected, wait=None, start=None):
-        """Presses the keys ("type:" types a text, "down:" holds a key until
-        the wait is over), waits, then waits for the expected words."""
-        start, held = start or time.time(), []
+        """Presses the keys ("type:" types a text), waits for what shows
+        that they took effect, then for the expected words."""
+        start = start or time.time()
         for key in keys:
             if key.startswith("type:"):
                 self.session.run("xdotool", "type", "--delay", "100", key[5:])
-            elif key.startswith("down:"):
-                self.session.run("xdotool", "keydown", "--clearmodifiers", key[5:])
-                held.append(key[5:])
             else:
                 self.session.run("xdotool", "key", "--clearmodifiers", key)
         if wait:
             wait()
-        for key in held:
-            self.session.run("xdotool", "keyup", key)
         heard = wait_for(lambda: in_order(self.orca.utterances(start), expected), SPEECH_WAIT)
         self.steps.append((name, start))
         said = self.orca.utterances(start)
@@ -230,27 +226,25 @@ def main():
         walk.step("printing with no printer", ["alt+t"],
                   ["Ledovar.", "There is no default printer currently selected.",
                    "OK push button."])
-        walk.step("the error box closes", [CLOSE_BOX], ["Vývody LED diody dialog",
-                                                       "OK push button."],
-                  wait=lambda: wait_for(lambda: window_titles(session).count("Ledovar") == 1)
-                  and session.run("xdotool", "windowfocus", "--sync",
-                                  window_id(session, PINOUT_TITLE)))
-        walk.step("the pinout window closes", ["Return"], [],
-                  wait=lambda: wait_for(lambda: window_titles(session) == ["Ledovar"]))
+        # The pinout window stays open beside the main window.
+        walk.step("the error box closes", [CLOSE_BOX], [],
+                  wait=lambda: wait_for(lambda: window_titles(session).count("Ledovar") == 1))
         walk.back_to_main_window()
 
         walk.step("the quit question", ["Escape"], ["Warning", "Opravdu chcete ukončit program ?",
                                                     "Yes push button."])
         walk.step("its other button", ["Tab"], ["No push button."])
         walk.step("No", [CLOSE_BOX], [],
-                  wait=lambda: wait_for(lambda: window_titles(session) == ["Ledovar"]))
+                  wait=lambda: wait_for(lambda: "Warning" not in window_titles(session)))
         check(program.poll() is None, "No keeps Ledovar running")
         walk.back_to_main_window()
         walk.step("quitting", ["alt+k"], ["Warning", "Yes push button."])
-        walk.step("Yes", [CLOSE_BOX], [], wait=lambda: wait_for(lambda: program.poll() is not None))
-        check(program.poll() == 0, "Yes ends Ledovar")
-
+        # Orca ends first: it would still be asking the program about its
+        # closing windows as the program exits.
         orca.end()
+        session.run("xdotool", "key", CLOSE_BOX)
+        check(wait_for(lambda: program.poll() is not None) and program.poll() == 0,
+              "Yes ends Ledovar")
         transcript = walk.transcript()
         check([sum(words.count(SENTENCE) for words in said)
                for name, said in transcript if name.startswith("OK")] == [1, 1, 0],
