@@ -2,10 +2,15 @@
 // base window class with its keyboard roles.
 #pragma once
 
+#include <QColor>
 #include <QDialog>
+#include <QIcon>
+#include <QPalette>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Exceptions.h"
 
@@ -14,6 +19,12 @@ class QApplication;
 
 // Title, icon, fonts and tooltip timing; call once before creating windows.
 void InitializeApplication(QApplication& application);
+
+// The program icon in every size a window manager or a launcher asks for.
+QIcon ProgramIcon();
+
+// WCAG 2 contrast ratio of two opaque colours, 1 to 21.
+double ContrastRatio(const QColor& first, const QColor& second);
 
 // The error box text: the message, with "." appended when its last character
 // sorts after "." (a letter or a digit, not a closing apostrophe).  Very long
@@ -30,7 +41,9 @@ void RunHandler(const std::function<void()>& handler);
 
 // Base of the program's windows.  Enter presses the focused button, or the
 // default button when no button has the focus; Esc presses the cancel button
-// and does nothing when there is none.
+// and does nothing when there is none.  The windows keep their designed font
+// whatever the desktop sets, and their designed text colours as long as they
+// stay readable on the desktop's palette.
 class TForm : public QDialog {
 public:
     enum TBorderStyle { bsSingle, bsDialog };  // main window frame, dialog frame
@@ -44,15 +57,28 @@ protected:
     template <typename Form>
     void connectClick(QAbstractButton* button, void (Form::*handler)());
 
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    // A text colour the window's design sets on one of its controls.
+    struct TDesignedColor {
+        QPointer<QWidget> widget;
+        QPalette::ColorGroup group;
+        QColor color;
+    };
+
     void connectClicked(QAbstractButton* button, std::function<void()> handler);
+    void pressDefaultOrFocusedButton();
+    void keepDesignedColorsReadable();
 
     TPosition position_;
     bool shownBefore_ = false;
     QAbstractButton* cancelButton_ = nullptr;
+    std::vector<TDesignedColor> designedColors_;
+    bool designedColorsKnown_ = false;
 };
 
 template <typename Form>

@@ -1,5 +1,7 @@
 #include "Unit2.h"
 
+#include <QIcon>
+
 #include "Printer.h"
 
 TForm2* Form2 = nullptr;
@@ -12,6 +14,10 @@ constexpr QPoint kDesignedPlace(4, 179);
 TForm2::TForm2() : TForm(bsDialog, poDesigned) {
     setupUi(this);
     move(kDesignedPlace);  // the form's own place, which setupUi leaves out
+    // Designer's picture is the 1x file; the icon loader also finds the @2x
+    // one that a HiDPI screen needs.
+    Image1->setPixmap(
+        QIcon(QStringLiteral(":/led-pinout.png")).pixmap(Image1->size(), devicePixelRatio()));
     // A screen reader reads a window's description when the window opens:
     // here, what the picture shows.
     setAccessibleDescription(Image1->accessibleName());
@@ -24,5 +30,5 @@ void TForm2::SpeedButton1Click() {
 }
 
 void TForm2::BitBtn1Click() {
-    PrintImage(grab(), logicalDpiX(), logicalDpiY());
+    PrintImage(grab().toImage(), logicalDpiX(), logicalDpiY());
 }
