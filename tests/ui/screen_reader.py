@@ -105,14 +105,15 @@ class Orca:
 
 
 def in_order(said, expected):
-    """Whether the expected fragments were said, in this order."""
+    """Whether the expected fragments were said, in this order; [""] asks
+    for anything at all, [] for nothing."""
     text, position = "\n".join(said), 0
     for fragment in expected:
         position = text.find(fragment, position)
         if position < 0:
             return False
         position += len(fragment)
-    return bool(said)
+    return bool(said) or not expected
 
 
 class Walk:
