@@ -55,33 +55,33 @@ QString ErrorBoxText(const std::string& message) {
     return text;
 }
 
-void ShowError(const Exception& error) {
+void ShowError(const Exception& error, QWidget* window) {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(),
-                    ErrorBoxText(error.Message()), QMessageBox::Ok);
+                    ErrorBoxText(error.Message()), QMessageBox::Ok, window);
     box.setTextFormat(Qt::PlainText);  // a typed text is never markup
     box.exec();
 }
 
-void RunHandler(const std::function<void()>& handler) {
+void RunHandler(QWidget* window, const std::function<void()>& handler) {
     try {
         handler();
     } catch (const Exception& error) {
-        ShowError(error);
+        ShowError(error, window);
     }
 }
 
-TForm::TForm(TBorderStyle borderStyle, TPosition position)
-    : QDialog(nullptr, borderStyle == bsSingle
-                           ? Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                 Qt::WindowCloseButtonHint
-                           : Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+TForm::TForm(TBorderStyle borderStyle, TPosition position, QWidget* owner)
+    : QDialog(owner, borderStyle == bsSingle
+                         ? Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                               Qt::WindowCloseButtonHint
+                         : Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       position_(position) {}
 
 void TForm::connectClicked(QAbstractButton* button, std::function<void()> handler) {
     connect(button, &QAbstractButton::clicked, this,
-            [handler = std::move(handler)] { RunHandler(handler); });
+            [this, handler = std::move(handler)] { RunHandler(this, handler); });
 }
 
 void TForm::keyPressEvent(QKeyEvent* event) {

@@ -9,7 +9,7 @@ namespace {
 constexpr QPoint kDesignedPlace(4, 179);
 }  // namespace
 
-TForm2::TForm2() : TForm(bsDialog, poDesigned) {
+TForm2::TForm2(QWidget* owner) : TForm(bsDialog, poDesigned, owner) {
     setupUi(this);
     move(kDesignedPlace);  // the form's own place, which setupUi leaves out
     connectClick(BitBtn2, &TForm2::SpeedButton1Click);

@@ -122,20 +122,65 @@ class Session:
         self.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
+    def start_window_manager(self):
+        """Openbox with its default configuration, managing the display once
+        it has announced itself on the root window."""
+        openbox = self.start(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+        if not wait_for(lambda: "window id" in self.run("xprop", "-root",
+                                                        "_NET_SUPPORTING_WM_CHECK")):
+            raise RuntimeError("openbox did not start")
+        return openbox
+
+    def start_wayland(self):
+        """Weston on its headless backend with its desktop shell, on a socket
+        of this session's runtime folder, logging the Wayland requests its
+        clients make to `wayland_log`.  Programs started afterwards find only
+        this compositor: no X display."""
+        socket = "wayland-ledovar"
+        self.wayland_log = os.path.join(self.folder, "weston.log")
+        weston = self.start(["weston", "--backend=headless-backend.so", f"--socket={socket}",
+                             "--no-config", "--idle-time=0", f"--log={self.wayland_log}",
+                             "--logger-scopes=log,proto"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        path = os.path.join(self.env["XDG_RUNTIME_DIR"], socket)
+        if not wait_for(lambda: os.path.exists(path) and "launching" in self.read_wayland_log()):
+            raise RuntimeError("weston did not start")
+        self.env.pop("DISPLAY", None)
+        self.env.update(WAYLAND_DISPLAY=socket, QT_QPA_PLATFORM="wayland",
+                        XDG_SESSION_TYPE="wayland")
+        return weston
+
+    def read_wayland_log(self):
+        try:
+            with open(self.wayland_log, encoding="utf-8", errors="replace") as log:
+                return log.read()
+        except FileNotFoundError:
+            return ""
+
 
 class PrivateSession:
     """A Session in a temporary folder with its display and session bus
     started, and the accessibility bus too when asked; all of it is ended and
-    removed on leaving the `with` block."""
+    removed on leaving the `with` block.  With window_manager, openbox manages
+    the display; with wayland, a Wayland compositor stands in for the X
+    display."""
 
-    def __init__(self, accessibility=False, prefix="ledovar-session-"):
+    def __init__(self, accessibility=False, prefix="ledovar-session-", window_manager=False,
+                 wayland=False):
         self.accessibility, self.prefix = accessibility, prefix
+        self.window_manager, self.wayland = window_manager, wayland
 
     def __enter__(self):
         self.folder = tempfile.TemporaryDirectory(prefix=self.prefix)
         self.session = Session(self.folder.name)
         try:
-            self.session.start_display()
+            if self.wayland:
+                self.session.start_wayland()
+            else:
+                self.session.start_display()
+            if self.window_manager:
+                self.session.start_window_manager()
             self.session.start_bus()
             if self.accessibility:
                 self.session.start_accessibility_bus()

@@ -1,0 +1,93 @@
+"""Ledovar read and driven through the accessibility bus of a private session
+(xsession.Session), where no keys can be sent: each call runs pyatspi in a
+child process with the session's environment."""
+import json
+import subprocess
+
+_DRIVER = r'''
+import json, sys, pyatspi
+
+def walk(node, depth=0):
+    if depth > 12: return
+    yield node
+    for child in node:
+        if child is not None: yield from walk(child, depth + 1)
+
+def application():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "Ledovar":
+            return app
+
+def windows(app):
+    """Top-level windows shown, with their states."""
+    shown = []
+    for window in app or []:
+        if window is None: continue
+        states = window.getState()
+        if states.contains(pyatspi.STATE_SHOWING):
+            shown.append({"title": window.name,
+                          "active": states.contains(pyatspi.STATE_ACTIVE),
+                          "modal": states.contains(pyatspi.STATE_MODAL),
+                          "names": [n.name for n in walk(window) if n.name]})
+    return shown
+
+def control(app, title, name):
+    for window in app:
+        if window is not None and window.name == title:
+            for node in walk(window):
+                if node.name == name and node is not window:
+                    return node
+
+request = json.loads(sys.argv[1])
+app = application()
+if request["do"] == "windows":
+    print(json.dumps(windows(app)))
+else:
+    node = control(app, request["window"], request["control"]) if app else None
+    done = False
+    if node is not None:
+        if request["do"] == "press":
+            action = node.queryAction()
+            done = any(action.getName(i) == "Press" and action.doAction(i)
+                       for i in range(action.nActions))
+        elif request["do"] == "type":
+            done = node.queryEditableText().setTextContents(request["text"])
+        elif request["do"] == "focus":
+            done = node.queryComponent().grabFocus()
+    print(json.dumps(bool(done)))
+'''
+
+
+def _ask(session, request):
+    out = subprocess.run(["/usr/bin/python3", "-c", _DRIVER, json.dumps(request)], env=session.env,
+                         capture_output=True, text=True, timeout=60).stdout
+    return json.loads(out) if out.strip() else None
+
+
+def windows(session):
+    """Ledovar's shown windows: dicts of title, active, modal and the names of
+    everything in them."""
+    return _ask(session, {"do": "windows"}) or []
+
+
+def titles(session):
+    return [window["title"] for window in windows(session)]
+
+
+def names(session):
+    """Names of everything in Ledovar's shown windows."""
+    return [name for window in windows(session) for name in window["names"]]
+
+
+def press(session, window, control):
+    """Presses the named button (or option) of the window with this title."""
+    return _ask(session, {"do": "press", "window": window, "control": control})
+
+
+def type_text(session, window, control, text):
+    """Replaces the text of the named edit field."""
+    return _ask(session, {"do": "type", "window": window, "control": control, "text": text})
+
+
+def focus(session, window, control):
+    return _ask(session, {"do": "focus", "window": window, "control": control})
