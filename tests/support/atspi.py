@@ -31,24 +31,26 @@ def windows(app):
                           "names": [n.name for n in walk(window) if n.name]})
     return shown
 
-def control(app, title, name):
+def control(app, title, name, having):
     for window in app:
-        if window is not None and window.name == title:
-            for node in walk(window):
-                if node.name == name and node is not window:
-                    return node
+        if window is None or window.name != title: continue
+        nodes = [node for node in walk(window) if node is not window]
+        if having and not any(node.name == having for node in nodes): continue
+        for node in nodes:
+            if node.name == name:
+                return node
 
 request = json.loads(sys.argv[1])
 app = application()
 if request["do"] == "windows":
     print(json.dumps(windows(app)))
 else:
-    node = control(app, request["window"], request["control"]) if app else None
+    node = control(app, request["window"], request["control"], request.get("having")) if app else None
     done = False
     if node is not None:
         if request["do"] == "press":
             action = node.queryAction()
-            done = any(action.getName(i) == "Press" and action.doAction(i)
+            done = any(action.getName(i) in ("Press", "Toggle") and action.doAction(i)
                        for i in range(action.nActions))
         elif request["do"] == "type":
             done = node.queryEditableText().setTextContents(request["text"])
@@ -79,9 +81,11 @@ def names(session):
     return [name for window in windows(session) for name in window["names"]]
 
 
-def press(session, window, control):
-    """Presses the named button (or option) of the window with this title."""
-    return _ask(session, {"do": "press", "window": window, "control": control})
+def press(session, window, control, having=None):
+    """Presses the named button, or checks the named option, of the window
+    with this title (and with something named `having` in it, where two
+    share the title)."""
+    return _ask(session, {"do": "press", "window": window, "control": control, "having": having})
 
 
 def type_text(session, window, control, text):
