@@ -132,24 +132,42 @@ class Session:
             raise RuntimeError("openbox did not start")
         return openbox
 
-    def start_wayland(self):
-        """Weston on its headless backend with its desktop shell, on a socket
-        of this session's runtime folder, logging the Wayland requests its
-        clients make to `wayland_log`.  Programs started afterwards find only
-        this compositor: no X display."""
+    def start_wayland(self, nested=False):
+        """Weston with its desktop shell, on a socket of this session's runtime
+        folder, logging the Wayland requests its clients make to
+        `wayland_log`.  On its headless backend it has no seat: no key reaches
+        its clients.  Nested, it shows its screen in a window of this
+        session's X display (started first) and takes that display's keyboard
+        and pointer as its seat: `press_keys` then types into it.  Programs
+        started afterwards find only the compositor: no X display."""
         socket = "wayland-ledovar"
         self.wayland_log = os.path.join(self.folder, "weston.log")
-        weston = self.start(["weston", "--backend=headless-backend.so", f"--socket={socket}",
-                             "--no-config", "--idle-time=0", f"--log={self.wayland_log}",
+        backend = (["--backend=x11-backend.so", "--use-pixman", "--width=1024", "--height=768"]
+                   if nested else ["--backend=headless-backend.so"])
+        weston = self.start(["weston", *backend, f"--socket={socket}", "--no-config",
+                             "--idle-time=0", f"--log={self.wayland_log}",
                              "--logger-scopes=log,proto"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         path = os.path.join(self.env["XDG_RUNTIME_DIR"], socket)
         if not wait_for(lambda: os.path.exists(path) and "launching" in self.read_wayland_log()):
             raise RuntimeError("weston did not start")
+        self.keyboard_env = None
+        if nested:
+            screen = wait_for(lambda: self.run("xdotool", "search", "--class",
+                                               "^Weston Compositor$").split())
+            if not screen:
+                raise RuntimeError("weston shows no screen")
+            self.run("xdotool", "windowfocus", "--sync", screen[0])
+            self.keyboard_env = dict(self.env)
         self.env.pop("DISPLAY", None)
         self.env.update(WAYLAND_DISPLAY=socket, QT_QPA_PLATFORM="wayland",
                         XDG_SESSION_TYPE="wayland")
         return weston
+
+    def press_keys(self, *keys):
+        """Real key presses into a nested compositor's seat."""
+        subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], env=self.keyboard_env,
+                       capture_output=True, check=True)
 
     def read_wayland_log(self):
         try:
@@ -164,7 +182,8 @@ class PrivateSession:
     started, and the accessibility bus too when asked; all of it is ended and
     removed on leaving the `with` block.  With window_manager, openbox manages
     the display; with wayland, a Wayland compositor stands in for the X
-    display."""
+    display, on its headless backend, or nested in the X display when wayland
+    is "nested"."""
 
     def __init__(self, accessibility=False, prefix="ledovar-session-", window_manager=False,
                  wayland=False):
@@ -175,10 +194,10 @@ class PrivateSession:
         self.folder = tempfile.TemporaryDirectory(prefix=self.prefix)
         self.session = Session(self.folder.name)
         try:
-            if self.wayland:
-                self.session.start_wayland()
-            else:
+            if self.wayland != "headless":
                 self.session.start_display()
+            if self.wayland:
+                self.session.start_wayland(nested=self.wayland == "nested")
             if self.window_manager:
                 self.session.start_window_manager()
             self.session.start_bus()

@@ -1,9 +1,12 @@
 #!/usr/bin/python3
-"""Ledovar as a native Wayland client of weston on its headless backend, with
-no X server anywhere in the session.  The headless compositor has no seat, so
-no key or pointer can reach the program: it is driven through the
-accessibility bus instead (buttons pressed by their Press action, the custom
-field filled through its editable text) and read back through it.  What the
+"""Ledovar as a native Wayland client of weston, read back through the
+accessibility bus.  On weston's headless backend there is no X server in the
+session at all, and no seat, so no key or pointer can reach the program: it
+is driven through the accessibility bus instead (buttons pressed by their
+Press action, options checked by their Toggle action).  Nested, weston shows
+its screen in a window of a private Xvfb and takes that display's keyboard as
+its seat: the same walk is then done with real keys wherever the program has
+one.  Either way the custom field is filled through its editable text.  What the
 program asks of the compositor is read from weston's log of the Wayland
 requests: each window's title and the window it is attached to.  Prints on
 the private print server; every process is private and ended by its PID."""
@@ -17,6 +20,8 @@ import atspi  # noqa: E402
 from xsession import Checks, PrivateSession, wait_for  # noqa: E402
 
 PROGRAM = sys.argv[1]
+# "headless", or "nested" for a compositor with the keyboard of an X display.
+BACKEND = sys.argv[2]
 PINOUT_TITLE = "Vývody LED diody"
 PRINT_ENV = {name: os.environ[name] for name in ("CUPS_SERVER", "CUPS_SERVERROOT")}
 PRINT_OUTPUT = os.environ["LEDOVAR_TEST_PRINT_OUTPUT"]
@@ -63,18 +68,37 @@ def completed_jobs():
     return len(print_tool("lpstat", "-W", "completed", "-o", "ledovar-pdf").splitlines())
 
 
-def open_attached(session, opener, title, what):
-    """Presses `opener` in the calculator and checks the window it opens."""
-    atspi.press(session, "Ledovar", opener)
+def act(session, keys, window, control, having=None):
+    """What a user does with these keys, where the compositor has a keyboard;
+    otherwise the named control's action through the accessibility bus.
+    Returns how it was done."""
+    if session.keyboard_env:
+        # Keys go to the window the compositor has activated; a user would
+        # not type into a window that has not come up yet either.
+        wait_for(lambda: any(shown["title"] == window and shown["active"]
+                             for shown in atspi.windows(session)))
+        session.press_keys(*keys)
+        return "+".join(part.upper() if len(part) == 1 else part.capitalize()
+                        for part in "+".join(keys).split("+"))
+    atspi.press(session, window, control, having)
+    return control
+
+
+def check_opened(session, how, title):
+    """Checks the window that `how` has just asked for."""
     opened = wait_for(lambda: title in atspi.titles(session)[1:])
-    check(opened, f"{what} opens a window titled {title}")
+    check(opened, f"{how} opens a window titled {title}")
     check(attached_to_calculator(session, title),
           f"{title} is attached to the calculator (xdg_toplevel.set_parent)")
     return opened
 
 
+def closed(session, how, title):
+    check(wait_for(lambda: atspi.titles(session) == ["Ledovar"]), f"{how} closes {title}")
+
+
 def main():
-    with PrivateSession(accessibility=True, wayland=True, prefix="ledovar-wayland-") as session:
+    with PrivateSession(accessibility=True, wayland=BACKEND, prefix="ledovar-wayland-") as session:
         program = session.start([PROGRAM], env=dict(session.env, QT_ACCESSIBILITY="1",
                                                     QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                                                     **PRINT_ENV))
@@ -82,53 +106,52 @@ def main():
               "the calculator window is shown")
         check([window["title"] for window in toplevels(session)] == ["Ledovar"],
               "as a Wayland window titled Ledovar")
-        atspi.press(session, "Ledovar", "OK")
-        check(wait_for(lambda: DEFAULTS in atspi.names(session)), "OK shows the defaults' sentence")
+        how = act(session, ["Return"], "Ledovar", "OK")
+        check(wait_for(lambda: DEFAULTS in atspi.names(session)),
+              f"{how} shows the defaults' sentence")
 
-        for opener, title in (("Nápověda", "Nápověda"), ("O programu", "O autorovi")):
-            if open_attached(session, opener, title, opener):
-                atspi.press(session, title, "OK")
-                check(wait_for(lambda: atspi.titles(session) == ["Ledovar"]), f"OK closes {title}")
+        for keys, opener, title in ((["alt+n"], "Nápověda", "Nápověda"),
+                                    (["alt+o"], "O programu", "O autorovi")):
+            if check_opened(session, act(session, keys, "Ledovar", opener), title):
+                closed(session, act(session, ["Return"], title, "OK"), title)
 
         # The pinout window, and printing it.
-        atspi.press(session, "Ledovar", "Vývody diody")
-        check(wait_for(lambda: PINOUT_TITLE in atspi.titles(session)), "the pinout window opens")
-        check(attached_to_calculator(session, PINOUT_TITLE),
-              "it is attached to the calculator (xdg_toplevel.set_parent)")
-        if os.path.exists(PRINT_OUTPUT):
-            os.remove(PRINT_OUTPUT)
-        completed_before = completed_jobs()
-        atspi.press(session, PINOUT_TITLE, "Tisk")
-        check(wait_for(lambda: completed_jobs() == completed_before + 1, 30),
-              "Tisk prints one job, and it completes")
-        images = print_tool("pdfimages", "-list", PRINT_OUTPUT).splitlines()[2:]
-        check(re.search(r"Pages: +1\n", print_tool("pdfinfo", PRINT_OUTPUT))
-              and len(images) == 1 and images[0].split()[3:5] == ["150", "185"],
-              "one page with the window's 150 x 185 pixels")
-        atspi.press(session, PINOUT_TITLE, "OK")
-        check(wait_for(lambda: atspi.titles(session) == ["Ledovar"]), "its OK hides it")
+        how = act(session, ["alt+v"], "Ledovar", "Vývody diody")
+        if check_opened(session, how, PINOUT_TITLE):
+            if os.path.exists(PRINT_OUTPUT):
+                os.remove(PRINT_OUTPUT)
+            completed_before = completed_jobs()
+            how = act(session, ["alt+t"], PINOUT_TITLE, "Tisk")
+            check(wait_for(lambda: completed_jobs() == completed_before + 1, 30),
+                  f"{how} prints one job, and it completes")
+            images = print_tool("pdfimages", "-list", PRINT_OUTPUT).splitlines()[2:]
+            check(re.search(r"Pages: +1\n", print_tool("pdfinfo", PRINT_OUTPUT))
+                  and len(images) == 1 and images[0].split()[3:5] == ["150", "185"],
+                  "one page with the window's 150 x 185 pixels")
+            closed(session, act(session, ["alt+o"], PINOUT_TITLE, "OK"), PINOUT_TITLE)
 
-        # The error box: custom voltage checked, with letters in its field.
+        # The error box: custom voltage checked, with letters in its field
+        # (which takes the focus, so that Enter means OK).
+        message = "'abc' is not a valid integer value."
         atspi.press(session, "Ledovar", "Jiné:")
         atspi.type_text(session, "Ledovar", "Jiné napětí baterie", "abc")
-        if open_attached(session, "OK", "Ledovar", "OK with abc for the voltage"):
-            check("'abc' is not a valid integer value." in atspi.names(session),
-                  "the error box tells why, with a full stop")
-            atspi.press(session, "Ledovar", "OK", having="'abc' is not a valid integer value.")
-        check(wait_for(lambda: atspi.titles(session) == ["Ledovar"]), "OK closes it")
+        atspi.focus(session, "Ledovar", "Jiné napětí baterie")
+        if check_opened(session, act(session, ["Return"], "Ledovar", "OK"), "Ledovar"):
+            check(message in atspi.names(session), "the error box tells why, with a full stop")
+            closed(session, act(session, ["Return"], "Ledovar", "OK", having=message),
+                   "the error box")
         check(DEFAULTS in atspi.names(session), "the result line kept its sentence")
 
-        if open_attached(session, "Konec", "Warning", "Konec"):
-            atspi.press(session, "Warning", "No")
-            check(wait_for(lambda: atspi.titles(session) == ["Ledovar"])
-                  and program.poll() is None, "No leaves Ledovar running")
-        if open_attached(session, "Konec", "Warning", "Konec again"):
-            atspi.press(session, "Warning", "Yes")
+        if check_opened(session, act(session, ["Escape"], "Ledovar", "Konec"), "Warning"):
+            closed(session, act(session, ["Escape"], "Warning", "No"), "the question")
+            check(program.poll() is None, "and Ledovar keeps running")
+        if check_opened(session, act(session, ["alt+k"], "Ledovar", "Konec"), "Warning"):
+            act(session, ["Return"], "Warning", "Yes")
         try:
             status = program.wait(10)
         except subprocess.TimeoutExpired:
             status = None
-        check(status == 0, "Yes ends Ledovar")
+        check(status == 0, "answering Yes ends Ledovar")
     return check.summary()
 
 
