@@ -84,12 +84,47 @@ def act(session, keys, window, control, having=None):
     return control
 
 
+def above_calculator(session, title):
+    """Whether the compositor shows the window with this title above the
+    calculator window (the program's first surface).  Returns the two
+    windows' places too."""
+    views = session.toplevel_views()
+    calculator = min((view for view in views if view[1] == "Ledovar"), default=None)
+    for view in views:
+        if view == calculator:
+            return False, None, None
+        if view[1] == title:
+            return True, view[2], calculator and calculator[2]
+    return False, None, None
+
+
 def check_opened(session, how, title):
-    """Checks the window that `how` has just asked for."""
+    """Checks the window that `how` has just asked for: attached to the
+    calculator, and kept above it when, where the compositor has a pointer,
+    the calculator's title bar is clicked where nothing covers it."""
     opened = wait_for(lambda: title in atspi.titles(session)[1:])
     check(opened, f"{how} opens a window titled {title}")
     check(attached_to_calculator(session, title),
           f"{title} is attached to the calculator (xdg_toplevel.set_parent)")
+    above, window, calculator = wait_for(lambda: above_calculator(session, title)[0] and
+                                         above_calculator(session, title)) or (False, None, None)
+    point = None
+    if session.keyboard_env and above:
+        left, top, right, _ = calculator
+        point = next(((x, top + 12) for x in range(left + 12, right - 12, 20)
+                      if not (window[0] <= x < window[2] and window[1] <= top + 12 < window[3])),
+                     None)
+    if point:
+        session.click(*point)
+        # Give a wrong raise the time to happen.
+        wait_for(lambda: not above_calculator(session, title)[0], 1)
+        check(above_calculator(session, title)[0],
+              f"a click on the calculator's title bar leaves {title} above it")
+        # The click took the keyboard to the calculator; weston knows of no
+        # modal windows, so the user clicks the window the keys are for.
+        session.click((window[0] + window[2]) // 2, window[1] + 12)
+    else:
+        check(above, f"{title} is above the calculator")
     return opened
 
 
