@@ -26,6 +26,16 @@ PINOUT_TITLE = "Vývody LED diody"
 PRINT_ENV = {name: os.environ[name] for name in ("CUPS_SERVER", "CUPS_SERVERROOT")}
 PRINT_OUTPUT = os.environ["LEDOVAR_TEST_PRINT_OUTPUT"]
 DEFAULTS = "Odpor rezistoru je -15.00 Ohmů."
+# In a sanitized build: what Qt's Wayland plugin leaks is not Ledovar's.  The
+# suppressions name Qt's functions, which only the full unwinder sees (the
+# fast one stops in the frames of libwayland and Mesa).
+SANITIZER_OPTIONS = {
+    "ASAN_OPTIONS": os.environ["ASAN_OPTIONS"] + ":fast_unwind_on_malloc=0",
+    "LSAN_OPTIONS": ":".join(filter(None, (
+        os.environ.get("LSAN_OPTIONS"),
+        "suppressions=" + os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                       "wayland-leaks.supp"))))
+} if "ASAN_OPTIONS" in os.environ else {}
 check = Checks()
 
 
@@ -136,7 +146,7 @@ def main():
     with PrivateSession(accessibility=True, wayland=BACKEND, prefix="ledovar-wayland-") as session:
         program = session.start([PROGRAM], env=dict(session.env, QT_ACCESSIBILITY="1",
                                                     QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                                                    **PRINT_ENV))
+                                                    **SANITIZER_OPTIONS, **PRINT_ENV))
         check(wait_for(lambda: atspi.titles(session) == ["Ledovar"]),
               "the calculator window is shown")
         check([window["title"] for window in toplevels(session)] == ["Ledovar"],
