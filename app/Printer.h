@@ -1,12 +1,10 @@
-// Printing on the system's default printer through CUPS.  Every way a job can
-// fail to reach the printer is reported as EPrinter; nothing is dropped
-// silently.
+// Printing on the system's default printer through CUPS.  The exchange with
+// the print server runs on a thread of its own, so that no window waits for
+// it, and has a deadline.  Every way a job can fail to reach the printer is
+// reported in the error box; nothing is dropped silently.
 #pragma once
 
-#include <QPageLayout>
-#include <QPixmap>
-#include <functional>
-#include <memory>
+#include <QImage>
 
 #include "Exceptions.h"
 
@@ -18,42 +16,24 @@ public:
 inline constexpr auto kNoDefaultPrinter = "There is no default printer currently selected";
 inline constexpr auto kPrinterNotValid = "Printer selected is not valid";
 inline constexpr auto kPrintingInProgress = "Printing in progress";
+inline constexpr auto kPrintServerNotAnswering = "The print server does not answer";
+inline constexpr auto kNoCupsLibrary = "The CUPS library (libcups2) is not installed";
 
-// The default print queue with its default page.
-class TPrinter {
-public:
-    // Looks the default queue up.  Throws EPrinter when there is none (or no
-    // print server) or when it cannot be opened, and while a job is being sent.
-    static TPrinter Default();
+// Starts printing `image` once, on one page of the default printer's default
+// paper in that paper's own orientation: at the printable area's top-left, at
+// the physical size it has on a screen of `screenDpiX` × `screenDpiY` logical
+// pixels per inch, or scaled down to the printable area, keeping its
+// proportions, where that is smaller.  Returns at once: a busy cursor shows
+// until the job has been sent, and a failure is shown in the error box when
+// it is known.  A job that fails after it was created is cancelled.  Throws
+// EPrinter while the previous job is still being sent.
+void PrintImage(const QImage& image, qreal screenDpiX, qreal screenDpiY);
 
-    TPrinter(TPrinter&&) noexcept;
-    ~TPrinter();
+// True from PrintImage until its job has been sent or has failed.
+bool Printing();
 
-    // The queue's default page with its printable area, and its resolution.
-    const QPageLayout& PageLayout() const { return pageLayout_; }
-    int Resolution() const { return resolution_; }
-
-    // Draws one page (painter origin at the printable area's top-left, one
-    // unit per printer dot) and sends it as a job without a name; returns the
-    // job's id.  Pending events are dispatched while the job is sent.  Throws
-    // EPrinter when the queue refuses the job or the job cannot be completed;
-    // a job that was started is then cancelled.
-    int Print(const std::function<void(QPainter&)>& drawPage);
-
-    // True while a job is being sent.
-    static bool Printing();
-
-private:
-    struct Queue;
-    explicit TPrinter(std::unique_ptr<Queue> queue);
-
-    std::unique_ptr<Queue> queue_;
-    QPageLayout pageLayout_;
-    int resolution_ = 0;
-};
-
-// Prints `image` once on one page of the default printer, at the printable
-// area's top-left, stretched by printer DPI ÷ screen DPI so that it keeps the
-// physical size it has on a screen of `screenDpiX` × `screenDpiY` logical
-// pixels per inch.
-void PrintImage(const QPixmap& image, qreal screenDpiX, qreal screenDpiY);
+// Waits for the job being sent, if any (the print server's deadline bounds
+// the wait).  Runs by itself when the program ends, after its windows are
+// gone, so that a job the user asked for still reaches the printer; a failure
+// then goes to the standard error stream.
+void FinishPrinting();

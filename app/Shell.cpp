@@ -6,7 +6,11 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -16,6 +20,8 @@ constexpr auto kDesignedFamily = "MS Sans Serif";
 constexpr auto kNarrowSubstitute = "Carlito";
 constexpr int kDesignedPixelSize = 11;
 constexpr int kTooltipDelayMs = 500;
+// WCAG 2's least contrast for normal-sized text.
+constexpr double kReadableContrast = 4.5;
 
 // Longest message shown whole; longer ones keep this many characters of their
 // beginning and of their end.
@@ -31,19 +37,43 @@ public:
     }
 };
 
+QFont DesignedFont() {
+    QFont font(QString::fromLatin1(kDesignedFamily));
+    font.setPixelSize(kDesignedPixelSize);
+    return font;
+}
+
+double RelativeLuminance(const QColor& color) {
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) +
+           0.0722 * linear(color.blueF());
+}
+
 }  // namespace
+
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+double ContrastRatio(const QColor& first, const QColor& second) {
+    const double a = RelativeLuminance(first), b = RelativeLuminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
 
 void InitializeApplication(QApplication& application) {
     // No display name: Qt would append it to every window title.
     QApplication::setApplicationName(QStringLiteral("Ledovar"));
     // Ties the windows to the installed desktop entry (its icon in docks).
     QGuiApplication::setDesktopFileName(QStringLiteral("cz.ledovar.ledovar"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/ledovar-32.png")));
+    QApplication::setWindowIcon(ProgramIcon());
     QFont::insertSubstitution(QString::fromLatin1(kDesignedFamily),
                               QString::fromLatin1(kNarrowSubstitute));
-    QFont font(QString::fromLatin1(kDesignedFamily));
-    font.setPixelSize(kDesignedPixelSize);
-    QApplication::setFont(font);
+    QApplication::setFont(DesignedFont());
     application.setStyle(new TooltipTimingStyle);
 }
 
@@ -56,13 +86,18 @@ QString ErrorBoxText(const std::string& message) {
 }
 
 void ShowError(const Exception& error, QWidget* window) {
+    if (!window) window = QApplication::activeModalWidget();
+    if (!window) window = QApplication::activeWindow();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto next = windows.begin(); !window && next != windows.end(); ++next)
+        if ((*next)->isVisible() && !(*next)->parentWidget()) window = *next;
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(),
                     ErrorBoxText(error.Message()), QMessageBox::Ok, window);
     box.setTextFormat(Qt::PlainText);  // a typed text is never markup
     box.exec();
 }
 
-void RunHandler(QWidget* window, const std::function<void()>& handler) {
+void RunHandler(const std::function<void()>& handler, QWidget* window) {
     try {
         handler();
     } catch (const Exception& error) {
@@ -77,11 +112,81 @@ TForm::TForm(TBorderStyle borderStyle, TPosition position, QWidget* owner)
                                Qt::WindowCloseButtonHint
                          : Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      position_(position) {}
+      position_(position) {
+    // A desktop theme may replace the application's font at any time (qt6ct
+    // does after start-up); the windows are laid out for their own.
+    setFont(DesignedFont());
+    // Some desktop themes let the focused option button or group box take
+    // Enter for themselves, so Enter is caught before any control sees it.
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, this, &TForm::pressDefaultOrFocusedButton);
+        connect(shortcut, &QShortcut::activatedAmbiguously, this,
+                &TForm::pressDefaultOrFocusedButton);
+    }
+}
+
+void TForm::pressDefaultOrFocusedButton() {
+    if (auto* focused = qobject_cast<QPushButton*>(focusWidget())) {
+        focused->click();
+        return;
+    }
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        if (button->window() != this) continue;  // a window this one owns
+        if (button->isDefault() && button->isVisible()) {
+            if (button->isEnabled()) button->click();
+            return;
+        }
+    }
+}
+
+bool TForm::event(QEvent* event) {
+    if (event->type() == QEvent::Polish) keepDesignedColorsReadable();
+    return QDialog::event(event);
+}
+
+void TForm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange) keepDesignedColorsReadable();
+    QDialog::changeEvent(event);
+}
+
+// A designed text colour stays while it reads well on the desktop's
+// background; where it would not (a dark or high-contrast palette), the text
+// takes the colour the desktop's theme chose for that background.
+void TForm::keepDesignedColorsReadable() {
+    constexpr QPalette::ColorGroup kGroups[] = {QPalette::Active, QPalette::Inactive,
+                                                QPalette::Disabled};
+    if (!designedColorsKnown_) {
+        designedColorsKnown_ = true;
+        for (QWidget* widget : findChildren<QWidget*>()) {
+            if (widget->window() != this) continue;  // a window this one owns
+            for (const QPalette::ColorGroup group : kGroups) {
+                if (widget->palette().isBrushSet(group, widget->foregroundRole()))
+                    designedColors_.push_back(
+                        {widget, group, widget->palette().color(group, widget->foregroundRole())});
+            }
+        }
+    }
+    // The window itself keeps the desktop theme's palette.
+    const QPalette& theme = palette();
+    for (const TDesignedColor& designed : designedColors_) {
+        QWidget* widget = designed.widget;
+        if (!widget) continue;
+        const QColor readable =
+            ContrastRatio(designed.color, theme.color(designed.group, widget->backgroundRole())) >=
+                    kReadableContrast
+                ? designed.color
+                : theme.color(designed.group, widget->foregroundRole());
+        if (widget->palette().color(designed.group, widget->foregroundRole()) == readable) continue;
+        QPalette adjusted = widget->palette();
+        adjusted.setColor(designed.group, widget->foregroundRole(), readable);
+        widget->setPalette(adjusted);
+    }
+}
 
 void TForm::connectClicked(QAbstractButton* button, std::function<void()> handler) {
     connect(button, &QAbstractButton::clicked, this,
-            [this, handler = std::move(handler)] { RunHandler(this, handler); });
+            [this, handler = std::move(handler)] { RunHandler(handler, this); });
 }
 
 void TForm::keyPressEvent(QKeyEvent* event) {

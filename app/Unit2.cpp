@@ -1,5 +1,7 @@
 #include "Unit2.h"
 
+#include <QIcon>
+
 #include "Printer.h"
 
 TForm2* Form2 = nullptr;
@@ -12,6 +14,10 @@ constexpr QPoint kDesignedPlace(4, 179);
 TForm2::TForm2(QWidget* owner) : TForm(bsDialog, poDesigned, owner) {
     setupUi(this);
     move(kDesignedPlace);  // the form's own place, which setupUi leaves out
+    // Designer's picture is the 1x file; the icon loader also finds the @2x
+    // one that a HiDPI screen needs.
+    Image1->setPixmap(
+        QIcon(QStringLiteral(":/led-pinout.png")).pixmap(Image1->size(), devicePixelRatio()));
     connectClick(BitBtn2, &TForm2::SpeedButton1Click);
     connectClick(BitBtn1, &TForm2::BitBtn1Click);
 }
@@ -21,5 +27,5 @@ void TForm2::SpeedButton1Click() {
 }
 
 void TForm2::BitBtn1Click() {
-    PrintImage(grab(), logicalDpiX(), logicalDpiY());
+    PrintImage(grab().toImage(), logicalDpiX(), logicalDpiY());
 }

@@ -2,36 +2,32 @@
 
 #include <algorithm>
 #include <array>
-#include <cfenv>
-#include <charconv>
-#include <cmath>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <string_view>
 
-// The resistance is computed with a 64-bit significand and every operation
-// rounded to nearest, then rounded once more to a double.  On x86-64 with GCC
-// that is exactly long double; anywhere else the printed digits would differ
-// on some inputs, so refuse to build rather than print them.
-static_assert(std::numeric_limits<long double>::digits == 64 &&
-                  std::numeric_limits<long double>::radix == 2,
-              "long double must be the x87 extended format");
+#include "SeriesResistance.h"
+#include "Wide.h"
+
+// Integer arithmetic only: the same bits, and so the same text, on every
+// processor and with every compiler, whatever the floating-point environment.
 static_assert(std::numeric_limits<double>::is_iec559, "double must be IEEE 754 binary64");
-#if !defined(__x86_64__) || !defined(__GLIBC__)
-#error "the floating-point environment is handled for x86-64 with glibc only"
-#endif
 
 namespace {
 
-constexpr std::array<double, 3> kBatteryMillivolts{1500.0, 3000.0, 4500.0};
-constexpr std::array<double, 3> kCurrentMilliamperes{10.0, 15.0, 20.0};
-// 1.65 is held as the nearest double, which lies just below 1.65.
-constexpr std::array<double, 3> kLedVolts{1.65, 2.0, 3.0};
-constexpr float kMilli = 1000.0f;
+using ledovar::Wide;
+
+constexpr std::array<std::int32_t, 3> kBatteryMillivolts{1500, 3000, 4500};
+constexpr std::array<std::int32_t, 3> kCurrentMilliamperes{10, 15, 20};
 
 constexpr std::string_view kSentenceStart = "Odpor rezistoru je ";
 constexpr std::string_view kSentenceEnd = " Ohmů.";
 constexpr std::size_t kMinimumWidth = 5;
+
+constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
+constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
+constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << 52) - 1;
 
 [[noreturn]] void throwNotAnInteger(const std::string& text) {
     constexpr std::string_view tail = "' is not a valid integer value";
@@ -50,126 +46,275 @@ int hexDigitValue(char c) {
     return -1;
 }
 
-// Keeps a value in memory at this point of the program, so that the compiler
-// cannot move the arithmetic on either side of it across the x87 control and
-// status instructions around it.
-template <typename T>
-T pinned(T value) {
-    asm volatile("" : "+m"(value) : : "memory");
-    return value;
-}
-
-// Runs the arithmetic with the x87 unit in its default state (all exceptions
-// masked, 64-bit significand, round to nearest) whatever the caller has set,
-// and gives the caller back its control word and exception flags untouched.
-// Reading and writing the two words directly costs a few cycles, where a
-// fegetenv/fesetenv pair costs a quarter of a microsecond.
-class DefaultX87Environment {
-public:
-    DefaultX87Environment() {
-        asm volatile("fnstcw %0" : "=m"(callersControl_) : : "memory");
-        asm volatile("fnstsw %0" : "=m"(callersStatus_) : : "memory");
-        if (callersControl_ != kDefaultControl)
-            asm volatile("fldcw %0" : : "m"(kDefaultControl) : "memory");
-    }
-    ~DefaultX87Environment() {
-        std::uint16_t status;
-        asm volatile("fnstsw %0" : "=m"(status) : : "memory");
-        const std::uint16_t callersFlags = callersStatus_ & kExceptionFlags;
-        if ((status & kExceptionFlags) != callersFlags) {
-            if (callersFlags == 0) {
-                asm volatile("fnclex" : : : "memory");
-            } else {
-                std::fenv_t environment;
-                std::fegetenv(&environment);
-                environment.__status_word = static_cast<unsigned short>(
-                    (environment.__status_word & ~kExceptionFlags) | callersFlags);
-                std::fesetenv(&environment);
-            }
-        }
-        if (callersControl_ != kDefaultControl)
-            asm volatile("fldcw %0" : : "m"(callersControl_) : "memory");
-    }
-    DefaultX87Environment(const DefaultX87Environment&) = delete;
-    DefaultX87Environment& operator=(const DefaultX87Environment&) = delete;
-
-private:
-    static constexpr std::uint16_t kDefaultControl = 0x037F;
-    static constexpr std::uint16_t kExceptionFlags = 0x003F;
-    std::uint16_t callersControl_;
-    std::uint16_t callersStatus_;
+// ±Significand × 2^Exponent with a 64-bit significand whose top bit is set,
+// or zero when Significand is 0.
+struct Extended {
+    bool Negative = false;
+    std::uint64_t Significand = 0;
+    int Exponent = 0;
 };
 
-// R = (U / 1000 - U_LED) / (I / 1000) in ohms, from millivolts, volts and
-// milliamperes.  A zero divisor is checked before dividing, so no trap and no
-// signal can occur.
-double seriesResistance(double millivolts, double ledVolts, double milliamperes) {
-    DefaultX87Environment environment;
-    long double drop = static_cast<long double>(pinned(millivolts)) / kMilli;
-    drop = drop - ledVolts;
-    const long double amperes = static_cast<long double>(pinned(milliamperes)) / kMilli;
-    if (amperes == 0) {
-        if (drop == 0) throw EInvalidOp("Invalid floating point operation");
+// Round to nearest, ties to even, given the first bit dropped (half) and
+// whether any bit after it is set (rest).
+constexpr bool roundsUp(std::uint64_t kept, bool half, bool rest) {
+    return half && (rest || (kept & 1) != 0);
+}
+
+// Adds one unit in the last place of a 64-bit significand.
+void increment(std::uint64_t& significand, int& exponent) {
+    if (++significand == 0) {
+        significand = kTopBit;
+        ++exponent;
+    }
+}
+
+// ±magnitude × 2^exponent rounded to a 64-bit significand, for a magnitude
+// below 2^127; inexactBelow tells that something non-zero lies below its last
+// bit.  An exact zero is +0, as in round-to-nearest arithmetic.
+Extended rounded(bool negative, const Wide& magnitude, int exponent, bool inexactBelow = false) {
+    if (magnitude.hi == 0) {
+        if (magnitude.lo == 0) return {};
+        const int shift = std::countl_zero(magnitude.lo);
+        return {negative, magnitude.lo << shift, exponent - shift};
+    }
+    const int dropped = 64 - std::countl_zero(magnitude.hi);
+    std::uint64_t kept = (magnitude.hi << (64 - dropped)) | (magnitude.lo >> dropped);
+    const std::uint64_t droppedBits = magnitude.lo << (64 - dropped);
+    exponent += dropped;
+    if (roundsUp(kept, (droppedBits >> 63) != 0, (droppedBits << 1) != 0 || inexactBelow))
+        increment(kept, exponent);
+    return {negative, kept, exponent};
+}
+
+// The binary places of r / 125 for every remainder r by 125:
+// floor(r * 2^96 / 125), worked out 32 places at a time.
+constexpr std::array<Wide, 125> kRemainderPlaces = [] {
+    std::array<Wide, 125> table{};
+    for (std::uint64_t r = 0; r < table.size(); ++r) {
+        std::uint64_t rest = r, places[3];
+        for (auto& place : places) {
+            rest <<= 32;
+            place = rest / 125;
+            rest %= 125;
+        }
+        table[r] = {places[0], (places[1] << 32) | places[2]};
+    }
+    return table;
+}();
+
+// value / 1000, which is value / 125 * 2^-3: the whole quotient by 125 and
+// 96 binary places of the rest, below which something non-zero is left
+// whenever the rest is (125 divides no r * 2^96 for 0 < r < 125).
+Extended thousandth(std::int32_t value) {
+    const bool negative = value < 0;
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    const std::uint64_t whole = magnitude / 125, rest = magnitude % 125;
+    const Wide places = kRemainderPlaces[rest];
+    return rounded(negative, {(whole << 32) | places.hi, places.lo}, -96 - 3, rest != 0);
+}
+
+// The double's exact value, for the LED voltages.
+constexpr Extended extended(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    return {(bits & kSignBit) != 0, ((bits & kFractionMask) | (std::uint64_t{1} << 52)) << 11,
+            static_cast<int>((bits >> 52) & 0x7FF) - 1075 - 11};
+}
+
+// 1.65 is held as the nearest double, which lies just below 1.65.
+constexpr std::array<Extended, 3> kLedVolts{extended(1.65), extended(2.0), extended(3.0)};
+
+// a - b for a positive b.  Both are put exactly on the finer of their two
+// scales and subtracted there, then rounded once.  For a = U / 1000 with a
+// 32-bit U (2^-10 <= |a| < 2^22) and an LED voltage between 1 and 4, the
+// scales lie at most 22 bits apart, so the sum fits in 128 bits.
+Extended difference(const Extended& a, const Extended& b) {
+    if (a.Significand == 0) return {true, b.Significand, b.Exponent};
+    const int low = std::min(a.Exponent, b.Exponent);
+    const Wide x = Wide{0, a.Significand}.ShiftedLeft(a.Exponent - low);
+    const Wide y = Wide{0, b.Significand}.ShiftedLeft(b.Exponent - low);
+    if (a.Negative) return rounded(true, x + y, low);
+    return y < x ? rounded(false, x - y, low) : rounded(true, y - x, low);
+}
+
+// a / b for a non-zero b.  The numerator is scaled so that the integer
+// quotient of the significands has exactly 64 bits; the remainder, against
+// half the divisor, decides the rounding.
+Extended quotient(const Extended& a, const Extended& b) {
+    const bool negative = a.Negative != b.Negative;
+    if (a.Significand == 0) return {negative, 0, 0};
+    const bool atLeast = a.Significand >= b.Significand;
+    const Wide numerator =
+        atLeast ? Wide{a.Significand >> 1, a.Significand << 63} : Wide{a.Significand, 0};
+    int exponent = a.Exponent - b.Exponent - (atLeast ? 63 : 64);
+    std::uint64_t remainder = 0;
+    std::uint64_t significand = ledovar::Divide(numerator, b.Significand, remainder);
+    const std::uint64_t toNext = b.Significand - remainder;
+    if (remainder > toNext || (remainder == toNext && (significand & 1) != 0))
+        increment(significand, exponent);
+    return {negative, significand, exponent};
+}
+
+// Rounded to a 53-bit significand and packed as a double.  Every quotient of
+// 32-bit inputs lies far inside the range of normal doubles.
+std::uint64_t doubleBits(const Extended& value) {
+    const std::uint64_t sign = value.Negative ? kSignBit : 0;
+    if (value.Significand == 0) return sign;
+    std::uint64_t kept = value.Significand >> 11;
+    int exponent = value.Exponent + 11;
+    if (roundsUp(kept, (value.Significand >> 10) & 1, (value.Significand & 0x3FF) != 0)) {
+        if (++kept == std::uint64_t{1} << 53) {
+            kept >>= 1;
+            ++exponent;
+        }
+    }
+    const auto biased = static_cast<std::uint64_t>(exponent + 52 + 1023);
+    return sign | (biased << 52) | (kept & kFractionMask);
+}
+
+std::uint64_t seriesResistanceBits(std::int32_t millivolts, TLedColor color,
+                                   std::int32_t milliamperes) {
+    const Extended drop = difference(thousandth(millivolts), kLedVolts.at(color));
+    const Extended amperes = thousandth(milliamperes);
+    if (amperes.Significand == 0) {
+        if (drop.Significand == 0) throw EInvalidOp("Invalid floating point operation");
         throw EZeroDivide("Floating point division by zero");
     }
-    return pinned(static_cast<double>(drop / amperes));
+    return doubleBits(quotient(drop, amperes));
+}
+
+constexpr std::array<std::uint64_t, 18> kPowersOfTen = [] {
+    std::array<std::uint64_t, 18> powers{};
+    std::uint64_t power = 1;
+    for (auto& entry : powers) {
+        entry = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+// The bits of the doubles 10^0 ... 10^15: positive doubles order as their
+// bits do, so these find a magnitude's decimal exponent.
+constexpr std::array<std::uint64_t, 16> kPowerOfTenBits = [] {
+    std::array<std::uint64_t, 16> bits{};
+    double power = 1;
+    for (auto& entry : bits) {
+        entry = std::bit_cast<std::uint64_t>(power);
+        power *= 10;
+    }
+    return bits;
+}();
+
+// x / 2^shift rounded to nearest, ties to even, for x below 2^110 and a
+// result below 2^64.
+std::uint64_t roundedShift(const Wide& x, int shift) {
+    if (shift >= 112) return 0;
+    const std::uint64_t kept = x.ShiftedRight(shift).lo;
+    return kept + (roundsUp(kept, x.Bit(shift - 1), x.AnyBelow(shift - 1)) ? 1 : 0);
+}
+
+// A magnitude significand × 2^-shift (below 2^53, so shift >= 1) in whole
+// hundredths: its decimal digits rounded to nearest, ties to even, at the
+// seventeenth decimal below 10 and at the eighteenth significant digit from 10
+// up, and that digit string rounded at the second decimal half away from zero.
+std::uint64_t hundredths(std::uint64_t magnitudeBits, std::uint64_t significand, int shift) {
+    std::size_t integerDigits = 1;
+    while (integerDigits < kPowerOfTenBits.size() &&
+           magnitudeBits >= kPowerOfTenBits[integerDigits])
+        ++integerDigits;
+    const std::size_t decimals = 18 - integerDigits;
+    const std::uint64_t digits =
+        roundedShift(ledovar::Multiply(significand, kPowersOfTen[decimals]), shift);
+    if (decimals == 2) return digits;
+    return (digits + 5 * kPowersOfTen[decimals - 3]) / kPowersOfTen[decimals - 2];
+}
+
+char* writeDigits(std::uint64_t value, char* out) {
+    char digits[20];
+    char* first = digits + sizeof digits;
+    do {
+        *--first = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return std::copy(first, digits + sizeof digits, out);
+}
+
+// A whole magnitude significand × 2^exponent (up to 2^1024): all its digits,
+// then rounded to eighteen significant digits, to nearest with ties to even;
+// its decimals are zero.
+char* writeWholeNumber(std::uint64_t significand, int exponent, char* out) {
+    std::array<std::uint32_t, 35> limbs{};
+    const auto word = static_cast<std::size_t>(exponent / 32);
+    const Wide shifted = Wide{0, significand}.ShiftedLeft(exponent % 32);
+    limbs[word] = static_cast<std::uint32_t>(shifted.lo);
+    limbs[word + 1] = static_cast<std::uint32_t>(shifted.lo >> 32);
+    limbs[word + 2] = static_cast<std::uint32_t>(shifted.hi);
+    std::size_t count = word + 3;
+
+    char digits[330];
+    char* const last = digits + sizeof digits;
+    char* first = last;
+    while (count > 0) {
+        std::uint64_t rest = 0;
+        for (std::size_t i = count; i-- > 0;) {
+            const std::uint64_t current = (rest << 32) | limbs[i];
+            limbs[i] = static_cast<std::uint32_t>(current / 1'000'000'000);
+            rest = current % 1'000'000'000;
+        }
+        while (count > 0 && limbs[count - 1] == 0) --count;
+        for (int i = 0; i < 9; ++i) {
+            *--first = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        }
+    }
+    while (*first == '0') ++first;
+
+    constexpr std::ptrdiff_t kSignificant = 18;
+    if (last - first > kSignificant) {
+        char* const cut = first + kSignificant;
+        const bool up =
+            *cut > '5' ||
+            (*cut == '5' && (std::any_of(cut + 1, last, [](char c) { return c != '0'; }) ||
+                             (cut[-1] - '0') % 2 == 1));
+        std::fill(cut, last, '0');
+        if (up) {
+            char* digit = cut;
+            while (digit != first && digit[-1] == '9') *--digit = '0';
+            if (digit == first)
+                *--first = '1';
+            else
+                ++digit[-1];
+        }
+    }
+    out = std::copy(first, last, out);
+    return std::copy_n(".00", 3, out);
 }
 
 // Longest text: a sign, 309 integer digits, the point and two decimals.
 constexpr std::size_t kFormattedCapacity = 320;
 
 // Writes the resistance as FormatResistance describes it and returns the end
-// of the text.  Works in fixed buffers: this is the hot part of a calculation.
-char* formatResistance(double resistance, char* out) {
+// of the text.
+char* formatResistance(std::uint64_t bits, char* out) {
     char* const start = out;
-    if (std::signbit(resistance)) *out++ = '-';
-    const double magnitude = std::fabs(resistance);
-    if (!std::isfinite(magnitude)) {
-        out = std::copy_n(std::isnan(magnitude) ? "NAN" : "INF", 3, out);
+    if ((bits & kSignBit) != 0) *out++ = '-';
+    const std::uint64_t magnitude = bits & ~kSignBit;
+    const auto biased = static_cast<int>(magnitude >> 52);
+    std::uint64_t significand = magnitude & kFractionMask;
+    if (biased == 0x7FF) {
+        out = std::copy_n(significand != 0 ? "NAN" : "INF", 3, out);
     } else {
-        // The integer digits followed by three decimals, rounded to seventeen
-        // decimals below 10 and to eighteen significant digits from 10 up.
-        char digits[kFormattedCapacity];
-        std::size_t integerLength;
-        char text[32];
-        if (magnitude < 10) {
-            char* end =
-                std::to_chars(text, text + sizeof text, magnitude, std::chars_format::fixed, 17)
-                    .ptr;
-            char* point = std::find(text, end, '.');
-            integerLength = static_cast<std::size_t>(point - text);
-            std::copy(text, point, digits);
-            std::copy_n(point + 1, 3, digits + integerLength);
+        if (biased != 0) significand |= std::uint64_t{1} << 52;
+        const int exponent = std::max(biased, 1) - 1075;
+        if (exponent >= 0) {
+            out = writeWholeNumber(significand, exponent, out);
         } else {
-            // d.ddddddddddddddddde+XX
-            char* end = std::to_chars(text, text + sizeof text, magnitude,
-                                      std::chars_format::scientific, 17)
-                            .ptr;
-            char* mark = std::find(text, end, 'e');
-            int exponent = 0;
-            std::from_chars(mark + 2, end, exponent);
-            char significant[18];
-            significant[0] = text[0];
-            std::copy(text + 2, mark, significant + 1);
-            integerLength = static_cast<std::size_t>(exponent) + 1;
-            for (std::size_t i = 0; i < integerLength + 3; ++i)
-                digits[i] = i < sizeof significant ? significant[i] : '0';
+            const std::uint64_t value = hundredths(magnitude, significand, -exponent);
+            out = writeDigits(value / 100, out);
+            *out++ = '.';
+            *out++ = static_cast<char>('0' + value / 10 % 10);
+            *out++ = static_cast<char>('0' + value % 10);
         }
-
-        // Half away from zero on the third decimal of the digit string; a carry
-        // out of the integer digits becomes a new leading 1.
-        const std::size_t kept = integerLength + 2;
-        if (digits[kept] >= '5') {
-            std::size_t i = kept;
-            while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
-            if (i > 0)
-                ++digits[i - 1];
-            else
-                *out++ = '1';
-        }
-        out = std::copy_n(digits, integerLength, out);
-        *out++ = '.';
-        out = std::copy_n(digits + integerLength, 2, out);
     }
 
     const auto width = static_cast<std::size_t>(out - start);
@@ -183,6 +328,11 @@ char* formatResistance(double resistance, char* out) {
 }
 
 }  // namespace
+
+double ledovar::SeriesResistance(std::int32_t millivolts, TLedColor color,
+                                 std::int32_t milliamperes) {
+    return std::bit_cast<double>(seriesResistanceBits(millivolts, color, milliamperes));
+}
 
 std::int32_t ParseCustomValue(const std::string& text) {
     const char* p = text.data();
@@ -231,25 +381,22 @@ std::int32_t ParseCustomValue(const std::string& text) {
 
 std::string FormatResistance(double resistance) {
     char text[kFormattedCapacity];
-    return std::string(text, formatResistance(resistance, text));
+    return std::string(text, formatResistance(std::bit_cast<std::uint64_t>(resistance), text));
 }
 
 std::string CalculateResistor(const TResistorInput& input) {
-    const double millivolts = input.Battery == bcCustom
-                                  ? static_cast<double>(ParseCustomValue(input.VoltageText))
-                                  : kBatteryMillivolts.at(input.Battery);
-    const double milliamperes = input.Current == ccCustom
-                                    ? static_cast<double>(ParseCustomValue(input.CurrentText))
-                                    : kCurrentMilliamperes.at(input.Current);
-    const double ledVolts = kLedVolts.at(input.Color);
+    const std::int32_t millivolts = input.Battery == bcCustom
+                                        ? ParseCustomValue(input.VoltageText)
+                                        : kBatteryMillivolts.at(input.Battery);
+    const std::int32_t milliamperes = input.Current == ccCustom
+                                          ? ParseCustomValue(input.CurrentText)
+                                          : kCurrentMilliamperes.at(input.Current);
 
-    char resistance[kFormattedCapacity];
-    char* resistanceEnd =
-        formatResistance(seriesResistance(millivolts, ledVolts, milliamperes), resistance);
-
-    std::string sentence;
-    sentence.reserve(kSentenceStart.size() + static_cast<std::size_t>(resistanceEnd - resistance) +
-                     kSentenceEnd.size());
-    sentence.append(kSentenceStart).append(resistance, resistanceEnd).append(kSentenceEnd);
-    return sentence;
+    // Built in place and copied once: appending piece by piece costs more
+    // than the arithmetic.
+    char sentence[kSentenceStart.size() + kFormattedCapacity + kSentenceEnd.size()];
+    char* end = std::copy(kSentenceStart.begin(), kSentenceStart.end(), sentence);
+    end = formatResistance(seriesResistanceBits(millivolts, input.Color, milliamperes), end);
+    end = std::copy(kSentenceEnd.begin(), kSentenceEnd.end(), end);
+    return std::string(sentence, end);
 }

@@ -12,9 +12,11 @@
 
 namespace {
 
-QImage canvas(int width, int height, QColor background = Qt::transparent) {
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(background);
+// Pictures are drawn in their 1x pixels on a canvas `scale` times as large:
+// the @2x files that HiDPI screens get.
+QImage canvas(int width, int height, int scale) {
+    QImage image(width * scale, height * scale, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
     return image;
 }
 
@@ -34,20 +36,21 @@ QPainterPath ledDome(qreal left, qreal top, qreal width, qreal base) {
 }
 
 // A check mark, the OK buttons' glyph: green, or red in the pinout window.
-QImage checkMark(int size, const QColor& colour) {
-    QImage image = canvas(size, size);
+QImage checkMark(int size, const QColor& colour, int scale) {
+    QImage image = canvas(size, size, scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 18.0, size / 18.0);
+    p.scale(scale * size / 18.0, scale * size / 18.0);
     p.setPen(QPen(colour, 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPolyline(QPolygonF({{2.5, 9.5}, {7, 14}, {15.5, 3.5}}));
     return image;
 }
 
 // A printer with a sheet coming out, the print button's glyph.
-QImage printer() {
-    QImage image = canvas(16, 16);
+QImage printer(int scale) {
+    QImage image = canvas(16, 16, scale);
     QPainter p(&image);
+    p.scale(scale, scale);
     p.setPen(QColor(64, 64, 64));
     p.setBrush(Qt::white);
     p.drawRect(4, 1, 7, 5);  // the sheet waiting at the back
@@ -75,10 +78,11 @@ void labelledArrow(QPainter& p, const QColor& colour, qreal tip, qreal y, const 
 
 // The pinout picture: an LED from the side with its leads named, and its
 // circuit symbol with the anode and cathode marked.
-QImage ledPinout() {
-    QImage image(150, 150, QImage::Format_RGB32);
+QImage ledPinout(int scale) {
+    QImage image(150 * scale, 150 * scale, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     QFont font(QStringLiteral("Liberation Sans"));
@@ -124,9 +128,10 @@ QImage ledPinout() {
 }
 
 // An open door in its frame, the quit button's glyph.
-QImage openDoor() {
-    QImage image = canvas(18, 18);
+QImage openDoor(int scale) {
+    QImage image = canvas(18, 18, scale);
     QPainter p(&image);
+    p.scale(scale, scale);
     p.setPen(QColor(64, 32, 0));
     p.setBrush(QColor(32, 32, 32));
     p.drawRect(4, 1, 11, 16);  // the dark doorway
@@ -138,9 +143,10 @@ QImage openDoor() {
 }
 
 // A red LED with its two leads, the pinout button's glyph.
-QImage smallLed() {
-    QImage image = canvas(16, 16);
+QImage smallLed(int scale) {
+    QImage image = canvas(16, 16, scale);
     QPainter p(&image);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(128, 128, 128), 1));
     p.drawLine(QPointF(6.5, 10), QPointF(6.5, 15.5));
@@ -156,9 +162,10 @@ QImage smallLed() {
 }
 
 // A question mark, the help button's glyph.
-QImage questionMark() {
-    QImage image = canvas(18, 18);
+QImage questionMark(int scale) {
+    QImage image = canvas(18, 18, scale);
     QPainter p(&image);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0, 0, 160), 2.4, Qt::SolidLine, Qt::RoundCap));
     QPainterPath hook;
@@ -173,9 +180,10 @@ QImage questionMark() {
 }
 
 // A walking figure, the about button's glyph.
-QImage walkingFigure() {
-    QImage image = canvas(18, 18);
+QImage walkingFigure(int scale) {
+    QImage image = canvas(18, 18, scale);
     QPainter p(&image);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor ink(0, 96, 0);
     p.setPen(Qt::NoPen);
@@ -219,7 +227,7 @@ void drawProgramIcon(QPainter& p, int size, const Ground& ground) {
 }
 
 QImage programIcon(int size, const Ground& ground) {
-    QImage image = canvas(size, size);
+    QImage image = canvas(size, size, 1);
     QPainter p(&image);
     drawProgramIcon(p, size, ground);
     return image;
@@ -240,26 +248,24 @@ void saveDesktopIcons(const QDir& folder, const Ground& ground) {
     drawProgramIcon(p, 256, ground);
 }
 
+// A rounded square, transparent around its corners as title bars and docks
+// show icons.
 void rainbowGround(QPainter& p, int size) {
     QLinearGradient gradient(0, 0, 0, size);
     const QColor colours[] = {Qt::red,  QColor(255, 140, 0), Qt::yellow, Qt::green, Qt::cyan,
                               Qt::blue, QColor(140, 0, 200)};
     for (int i = 0; i < 7; ++i) gradient.setColorAt(i / 6.0, colours[i]);
-    p.fillRect(0, 0, size, size, gradient);
+    p.setPen(Qt::NoPen);
+    p.setBrush(gradient);
+    p.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
 }
 
-void blackGround(QPainter& p, int size) {
-    p.fillRect(0, 0, size, size, Qt::black);
-}
-
-// Reduces a picture to the 16 colours of the classic VGA palette.
-QImage sixteenColours(const QImage& image) {
-    QList<QRgb> palette;
-    for (const QColor c : {Qt::black, Qt::darkRed, Qt::darkGreen, Qt::darkYellow, Qt::darkBlue,
-                           Qt::darkMagenta, Qt::darkCyan, Qt::lightGray, Qt::darkGray, Qt::red,
-                           Qt::green, Qt::yellow, Qt::blue, Qt::magenta, Qt::cyan, Qt::white})
-        palette << c.rgb();
-    return image.convertToFormat(QImage::Format_Indexed8, palette, Qt::ThresholdDither);
+// Writes a picture as NAME.png and, drawn at twice the resolution, as
+// NAME@2x.png, which Qt loads by itself on a screen of pixel ratio 2.
+void saveWithDoubleSize(const std::function<QImage(int scale)>& draw, const QDir& folder,
+                        const QString& name) {
+    save(draw(1), folder, name + QStringLiteral(".png"));
+    save(draw(2), folder, name + QStringLiteral("@2x.png"));
 }
 
 }  // namespace
@@ -269,16 +275,15 @@ int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
     if (argc != 2) qFatal("usage: make_pictures OUTPUT-FOLDER");
     const QDir folder(QString::fromLocal8Bit(argv[1]));
-    save(checkMark(18, QColor(0, 128, 0)), folder, "check.png");
-    save(checkMark(16, QColor(200, 0, 0)), folder, "check-red.png");
-    save(printer(), folder, "printer.png");
-    save(ledPinout(), folder, "led-pinout.png");
-    save(openDoor(), folder, "door.png");
-    save(smallLed(), folder, "led-glyph.png");
-    save(questionMark(), folder, "help.png");
-    save(walkingFigure(), folder, "ignore.png");
-    save(programIcon(32, rainbowGround), folder, "ledovar-32.png");
+    saveWithDoubleSize([](int s) { return checkMark(18, QColor(0, 128, 0), s); }, folder, "check");
+    saveWithDoubleSize([](int s) { return checkMark(16, QColor(200, 0, 0), s); }, folder,
+                       "check-red");
+    saveWithDoubleSize(printer, folder, "printer");
+    saveWithDoubleSize(ledPinout, folder, "led-pinout");
+    saveWithDoubleSize(openDoor, folder, "door");
+    saveWithDoubleSize(smallLed, folder, "led-glyph");
+    saveWithDoubleSize(questionMark, folder, "help");
+    saveWithDoubleSize(walkingFigure, folder, "ignore");
     saveDesktopIcons(folder, rainbowGround);
-    save(sixteenColours(programIcon(32, blackGround)), folder, "window-icon.png");
     return 0;
 }

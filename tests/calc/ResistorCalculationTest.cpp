@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfenv>
 #include <clocale>
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "ResistorCalculation.h"
+#include "SeriesResistance.h"
 
 namespace {
 
@@ -69,49 +71,59 @@ TEST(CalculateResistor, GivesTheSentenceForEveryKindOfRequest) {
     }
 }
 
+enum class Error { Convert, ZeroDivide, InvalidOp };
+
 struct FailingCase {
     TResistorInput input;
+    Error error;
     std::string message;
 };
 
-const std::vector<FailingCase> kConversionFailures{
-    {request(bcCustom, cc10, lcRed, ""), notAnInteger("")},
-    {request(bc1500, ccCustom, lcRed, "", ""), notAnInteger("")},
-    {request(bcCustom, cc10, lcRed, "1500 "), notAnInteger("1500 ")},
-    {request(bcCustom, cc10, lcRed, "abc"), notAnInteger("abc")},
+const std::vector<FailingCase> kFailures{
+    {request(bcCustom, cc10, lcRed, ""), Error::Convert, notAnInteger("")},
+    {request(bc1500, ccCustom, lcRed, "", ""), Error::Convert, notAnInteger("")},
+    {request(bcCustom, cc10, lcRed, "1500 "), Error::Convert, notAnInteger("1500 ")},
+    {request(bcCustom, cc10, lcRed, "abc"), Error::Convert, notAnInteger("abc")},
     // The voltage is read first; the current's error is never reached.
-    {request(bcCustom, ccCustom, lcRed, "1,5", "x"), notAnInteger("1,5")},
+    {request(bcCustom, ccCustom, lcRed, "1,5", "x"), Error::Convert, notAnInteger("1,5")},
     // The message quotes the text byte for byte and never uses it as a format.
-    {request(bcCustom, cc10, lcRed, "%s%n{}\\ %d"), notAnInteger("%s%n{}\\ %d")},
-    {request(bc1500, ccCustom, lcRed, "", "  Jiný: 5 mA"), notAnInteger("  Jiný: 5 mA")},
+    {request(bcCustom, cc10, lcRed, "%s%n{}\\ %d"), Error::Convert, notAnInteger("%s%n{}\\ %d")},
+    {request(bc1500, ccCustom, lcRed, "", "  Jiný: 5 mA"), Error::Convert,
+     notAnInteger("  Jiný: 5 mA")},
+    // A bad current is reported before a zero one could be.
+    {request(bcCustom, ccCustom, lcGreen, "3000", "0 "), Error::Convert, notAnInteger("0 ")},
+    // A zero current: division by zero, or an invalid operation when nothing
+    // is left over the LED either.
+    {request(bc4500, ccCustom, lcRed, "", "0"), Error::ZeroDivide,
+     "Floating point division by zero"},
+    {request(bc4500, ccCustom, lcRed, "", "$0"), Error::ZeroDivide,
+     "Floating point division by zero"},
+    {request(bcCustom, ccCustom, lcRed, "1650", "0"), Error::ZeroDivide,
+     "Floating point division by zero"},
+    {request(bcCustom, ccCustom, lcRed, "0", "-0"), Error::ZeroDivide,
+     "Floating point division by zero"},
+    {request(bc3000, ccCustom, lcGreen, "", "0"), Error::InvalidOp,
+     "Invalid floating point operation"},
+    {request(bcCustom, ccCustom, lcYellow, "2000", "-0"), Error::InvalidOp,
+     "Invalid floating point operation"},
 };
 
-TEST(CalculateResistor, ReportsAnInvalidSelectedFieldWithItsText) {
-    for (const auto& [input, message] : kConversionFailures) {
-        SCOPED_TRACE(message);
+TEST(CalculateResistor, ReportsEachErrorWithItsClassAndMessage) {
+    for (const auto& [input, error, message] : kFailures) {
+        SCOPED_TRACE("voltage '" + input.VoltageText + "', current '" + input.CurrentText + "'");
         try {
-            CalculateResistor(input);
-            ADD_FAILURE() << "no error";
-        } catch (const EConvertError& error) {
-            EXPECT_EQ(error.Message(), message);
+            const std::string sentence = CalculateResistor(input);
+            ADD_FAILURE() << "no error but " << sentence;
+        } catch (const EConvertError& raised) {
+            EXPECT_EQ(error, Error::Convert) << raised.Message();
+            EXPECT_EQ(raised.Message(), message);
+        } catch (const EZeroDivide& raised) {
+            EXPECT_EQ(error, Error::ZeroDivide) << raised.Message();
+            EXPECT_EQ(raised.Message(), message);
+        } catch (const EInvalidOp& raised) {
+            EXPECT_EQ(error, Error::InvalidOp) << raised.Message();
+            EXPECT_EQ(raised.Message(), message);
         }
-    }
-}
-
-TEST(CalculateResistor, ReportsAZeroCurrentAsAnArithmeticError) {
-    EXPECT_THROW(CalculateResistor(request(bc4500, ccCustom, lcRed, "", "0")), EZeroDivide);
-    EXPECT_THROW(CalculateResistor(request(bc3000, ccCustom, lcGreen, "", "0")), EInvalidOp);
-    EXPECT_THROW(CalculateResistor(request(bcCustom, ccCustom, lcYellow, "2000", "-0")),
-                 EInvalidOp);
-    try {
-        CalculateResistor(request(bc4500, ccCustom, lcRed, "", "$0"));
-    } catch (const EMathError& error) {
-        EXPECT_STREQ(error.what(), "Floating point division by zero");
-    }
-    try {
-        CalculateResistor(request(bc3000, ccCustom, lcGreen, "", "0"));
-    } catch (const Exception& error) {
-        EXPECT_STREQ(error.what(), "Invalid floating point operation");
     }
 }
 
@@ -124,6 +136,9 @@ TEST(CalculateResistor, IgnoresAndKeepsTheCallersFloatingPointEnvironment) {
             ASSERT_EQ(std::fesetround(mode), 0);
             std::feclearexcept(FE_ALL_EXCEPT);
             if (flags != 0) std::feraiseexcept(flags);
+            // Raising underflow may raise inexact with it, as on arm64.
+            const int raised = std::fetestexcept(FE_ALL_EXCEPT);
+            ASSERT_EQ(raised & flags, flags);
             EXPECT_EQ(CalculateResistor(request(bcCustom, ccCustom, lcYellow, "6229", "8")),
                       sentence("528.63"));
             EXPECT_EQ(CalculateResistor(request(bcCustom, ccCustom, lcYellow, "17551", "8")),
@@ -131,7 +146,7 @@ TEST(CalculateResistor, IgnoresAndKeepsTheCallersFloatingPointEnvironment) {
             EXPECT_EQ(CalculateResistor(request(bc1500, cc10, lcRed)), sentence("-15.00"));
             EXPECT_THROW(CalculateResistor(request(bc4500, ccCustom, lcRed, "", "0")), EZeroDivide);
             EXPECT_EQ(std::fegetround(), mode);
-            EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), flags);
+            EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), raised);
         }
     }
     std::fesetround(FE_TONEAREST);
@@ -140,7 +155,8 @@ TEST(CalculateResistor, IgnoresAndKeepsTheCallersFloatingPointEnvironment) {
 
 TEST(CalculateResistor, RaisesNoSignalWhenTheCallerUnmasksTraps) {
     const int traps = FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW | FE_INEXACT;
-    feenableexcept(traps);
+    // Most arm64 processors have no floating-point traps to unmask.
+    if (feenableexcept(traps) == -1) GTEST_SKIP() << "the processor cannot trap";
     EXPECT_THROW(CalculateResistor(request(bc4500, ccCustom, lcRed, "", "0")), EZeroDivide);
     EXPECT_THROW(CalculateResistor(request(bc3000, ccCustom, lcGreen, "", "0")), EInvalidOp);
     const std::string result = CalculateResistor(request(bc4500, cc15, lcYellow));
@@ -160,6 +176,42 @@ TEST(CalculateResistor, WritesADecimalPointUnderACzechLocale) {
     EXPECT_EQ(fraction, sentence("166.67"));
 }
 
+// Doubles from the exact rational model (reference_model.py --find-bit-traps):
+// each comes out one unit in the last place off when the steps round ties
+// away from zero, when the quotient is rounded straight to a double, or when
+// U / 1000 is truncated.
+TEST(SeriesResistance, RoundsEachStepToNearestEvenThenToADouble) {
+    struct BitsCase {
+        std::int32_t millivolts;
+        TLedColor color;
+        std::int32_t milliamperes;
+        std::uint64_t bits;
+    };
+    const std::vector<BitsCase> cases{
+        // Ties away from zero.
+        {-2578, lcRed, -292, 0x402cf57abd5eaf57},
+        {325, lcRed, -25, 0x404a7fffffffffff},
+        {14050, lcRed, 205, 0x404e3e7063e7063e},
+        // Rounded straight to a double.
+        {3933, lcRed, -134, 0xc031098d5f85bb3a},
+        {1875, lcRed, 10, 0x4036800000000002},
+        // U / 1000 truncated.
+        {1896, lcYellow, 235, 0xbfdc52ca9f0bfba4},
+        {3066, lcGreen, -133, 0xbfdfc267f099fc27},
+        {2899, lcGreen, -165, 0x3fe3967f3967f396},
+        // Exact cancellation is +0, and over a negative current -0.
+        {3000, lcGreen, 20, 0x0000000000000000},
+        {3000, lcGreen, -5, 0x8000000000000000},
+    };
+    for (const auto& [millivolts, color, milliamperes, bits] : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << millivolts << " mV, colour " << color << ", " << milliamperes << " mA");
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(
+                      ledovar::SeriesResistance(millivolts, color, milliamperes)),
+                  bits);
+    }
+}
+
 TEST(FormatResistance, RoundsTheDigitStringAndPadsToFiveCharacters) {
     const std::vector<std::pair<double, std::string>> cases{
         {0.0, " 0.00"},
@@ -176,6 +228,8 @@ TEST(FormatResistance, RoundsTheDigitStringAndPadsToFiveCharacters) {
         {0.00499999999999999, " 0.00"},
         {0.004999999999999999, " 0.01"},  // 17 decimals: 0.00500000000000000
         {2147481996.9999998, "2147481997.00"},
+        // An exact tie at the eighteenth significant digit goes to even.
+        {1043540626563700.625, "1043540626563700.62"},
         {1e20, "100000000000000000000.00"},
         {5e-324, " 0.00"},
     };

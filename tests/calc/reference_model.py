@@ -7,13 +7,18 @@ ties to even), rounds the decimal digits from the exact binary value and
 parses custom texts with a regular expression: it shares no code or method
 with the C++ implementation.
 
-    reference_model.py DRIVER [CASES]   compare DRIVER's answers on CASES random requests
+    reference_model.py DRIVER [CASES [EMULATOR...]]
+                                        compare DRIVER's answers on CASES random requests,
+                                        running it under EMULATOR when one is given
     reference_model.py --find-traps     list requests whose text depends on the double
                                         rounding or on rounding the digit string
+    reference_model.py --find-bit-traps list requests whose double depends on the ties,
+                                        the double rounding or the rounding of U / 1000
 """
 import math
 import random
 import re
+import struct
 import subprocess
 import sys
 from fractions import Fraction
@@ -52,7 +57,16 @@ def round_half_even(q):
     return floor + (rest > Fraction(1, 2) or (rest == Fraction(1, 2) and floor % 2 == 1))
 
 
-def round_bits(q, bits):
+def round_half_away(q):
+    floor = q.numerator // q.denominator
+    return floor + (q - floor >= Fraction(1, 2))
+
+
+def truncate(q):
+    return q.numerator // q.denominator
+
+
+def round_bits(q, bits, rounding=round_half_even):
     if q == 0:
         return q
     magnitude = abs(q)
@@ -62,19 +76,23 @@ def round_bits(q, bits):
     while Fraction(2) ** (exponent + 1) <= magnitude:
         exponent += 1
     scale = Fraction(2) ** (bits - 1 - exponent)
-    rounded = round_half_even(magnitude * scale) / scale
+    rounded = rounding(magnitude * scale) / scale
     return rounded if q > 0 else -rounded
 
 
-def resistance(millivolts, led_volts, milliamperes, bits=64):
-    """The resistance as an exact rational and whether it is a negative zero."""
-    drop = round_bits(round_bits(Fraction(millivolts) / 1000, bits) - led_volts, bits)
-    amperes = round_bits(Fraction(milliamperes) / 1000, bits)
+def resistance(millivolts, led_volts, milliamperes, bits=64, steps=round_half_even,
+               thousandth=None, double_rounding=True):
+    """The resistance as an exact rational and whether it is a negative zero.
+    The keywords describe wrong ways of computing it, for --find-bit-traps."""
+    thousandth = thousandth or steps
+    drop = round_bits(round_bits(Fraction(millivolts) / 1000, bits, thousandth) - led_volts, bits, steps)
+    amperes = round_bits(Fraction(milliamperes) / 1000, bits, steps)
     if amperes == 0:
         if drop == 0:
             raise Failure("EInvalidOp", "Invalid floating point operation")
         raise Failure("EZeroDivide", "Floating point division by zero")
-    value = round_bits(round_bits(drop / amperes, bits), 53)
+    quotient = drop / amperes
+    value = round_bits(round_bits(quotient, bits, steps) if double_rounding else quotient, 53, steps)
     return value, value == 0 and amperes < 0  # drop is +0 when it is zero
 
 
@@ -137,12 +155,17 @@ def expected(request):
         return f"{failure.kind}\t{failure.message}"
 
 
-def differential(driver, cases):
+def differential(driver, cases, emulator=()):
     rng = random.Random(20261217)
     requests = [random_request(rng) for _ in range(cases)]
     lines = "".join(f"{b}\t{v}\t{c}\t{i}\t{l}\n" for b, v, c, i, l in requests)
-    answers = subprocess.run([driver], input=lines.encode(), capture_output=True, check=True).stdout
+    answers = subprocess.run([*emulator, driver], input=lines.encode(), capture_output=True, check=True).stdout
     answers = answers.decode().split("\n")
+    if answers[-1:] == [""]:
+        answers.pop()
+    if len(answers) != len(requests):
+        print(f"{len(requests)} requests but {len(answers)} answers")
+        return 1
     mismatches = [(r, a, expected(r)) for r, a in zip(requests, answers) if a != expected(r)]
     for request, got, want in mismatches[:20]:
         print(f"{request!r}\n  library: {got!r}\n  model:   {want!r}")
@@ -169,10 +192,40 @@ def find_traps():
                   f" (%.2f: {printf!r}, value {float(value)!r})")
 
 
+def double_bits(value, negative_zero=False):
+    bits = struct.unpack("<Q", struct.pack("<d", float(value)))[0]
+    return bits | (1 << 63) if negative_zero else bits
+
+
+def find_bit_traps():
+    """Requests whose double differs when the arithmetic is done wrongly."""
+    wrong = {
+        "ties away from zero": dict(steps=round_half_away),
+        "single rounding": dict(double_rounding=False),
+        "truncated U / 1000": dict(thousandth=truncate),
+    }
+    found = {name: 0 for name in wrong}
+    rng = random.Random(3)
+    while min(found.values()) < 3:
+        millivolts = rng.choice([rng.randint(-20000, 20000), rng.randint(8192000, 16384000),
+                                 rng.randint(INT32_MIN, INT32_MAX)])
+        milliamperes, color = rng.choice([rng.randint(1, 300), rng.randint(-300, -1)]), rng.randrange(3)
+        right = double_bits(*resistance(millivolts, LED_V[color], milliamperes))
+        for name, how in wrong.items():
+            bits = double_bits(*resistance(millivolts, LED_V[color], milliamperes, **how))
+            if bits != right and found[name] < 3:
+                found[name] += 1
+                print(f"{name}: {millivolts} mV, color {color}, {milliamperes} mA -> {right:#018x}"
+                      f" (wrong: {bits:#018x})")
+
+
 if __name__ == "__main__":
     if sys.argv[1:] == ["--find-traps"]:
         find_traps()
-    elif len(sys.argv) in (2, 3):
-        sys.exit(differential(sys.argv[1], int(sys.argv[2]) if len(sys.argv) == 3 else 50000))
+    elif sys.argv[1:] == ["--find-bit-traps"]:
+        find_bit_traps()
+    elif len(sys.argv) >= 2:
+        sys.exit(differential(sys.argv[1], int(sys.argv[2]) if len(sys.argv) >= 3 else 50000,
+                              sys.argv[3:]))
     else:
         sys.exit(__doc__)

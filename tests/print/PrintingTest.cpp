@@ -1,35 +1,63 @@
 // Printing the pinout window on the private print server that
-// cups_server.py starts (CUPS_SERVER points at it).
+// cups_server.py starts (CUPS_SERVER points at it), directly or through a
+// gate that holds, drops or never answers the requests.  This build of the
+// printer gives the server LEDOVAR_PRINT_SERVER_DEADLINE_MS and loads the
+// CUPS library from LEDOVAR_CUPS_LIBRARY, a link the tests can take away.
 #include <cups/cups.h>
+#include <dlfcn.h>
 
+#include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPainter>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QPushButton>
+#include <QThread>
 #include <QtTest>
+#include <atomic>
 
+#include "Forms.h"
 #include "ModalAnswer.h"
 #include "Printer.h"
-#include "Unit2.h"
 
 namespace {
 
 constexpr auto kQueue = "ledovar-pdf";  // the server's default queue
 constexpr auto kOtherQueue = "ledovar-other";
+constexpr int kDeadlineMs = LEDOVAR_PRINT_SERVER_DEADLINE_MS;
+// The longest a window may leave an event unanswered.
+constexpr qint64 kLongestStallMs = 100;
 
-// Runs one of the CUPS command-line tools against the private server.
+// Runs cups_server.py, as the run that started this test gave it; true when
+// it succeeds.
+bool cupsServer(const QStringList& arguments) {
+    const QJsonArray command = QJsonDocument::fromJson(qgetenv("LEDOVAR_CUPS_SERVER")).array();
+    QStringList argv;
+    for (const QJsonValue& part : command) argv << part.toString();
+    if (argv.isEmpty()) return false;
+    const QString program = argv.takeFirst();
+    QProcess script;
+    script.start(program, argv + arguments);
+    return script.waitForFinished(60000) && script.exitStatus() == QProcess::NormalExit &&
+           script.exitCode() == 0;
+}
+
+// A queue like the server's default one, on its own default paper.
+bool addQueue(const QString& name, const QString& pageSize = QString()) {
+    QStringList arguments{"queue", qEnvironmentVariable("LEDOVAR_CUPS_STATE"), name};
+    if (!pageSize.isEmpty()) arguments << pageSize;
+    return cupsServer(arguments);
+}
+
+// Runs one of the CUPS tools (on the PATH cups_server.py gives) against the
+// private server.
 void cupsTool(const QString& program, const QStringList& arguments) {
     QProcess tool;
     tool.start(program, arguments);
     QVERIFY2(tool.waitForFinished(30000) && tool.exitCode() == 0,
              qPrintable(program + ": " + tool.readAllStandardError()));
-}
-
-void addQueue(const QString& name) {
-    const QString output = qEnvironmentVariable("LEDOVAR_TEST_PRINT_OUTPUT");
-    cupsTool("lpadmin", {"-p", name, "-E", "-v", "file://" + output, "-P",
-                         "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd"});
 }
 
 // A print server of the test's own, started and stopped with cups_server.py;
@@ -39,18 +67,187 @@ public:
     ~PrivateServer() { stop(); }
     bool start() { return run("start"); }
     bool stop() { return run("stop"); }
-    QByteArray socket() const {
+    QString socket() const {
         QFile record(state_.filePath("server.json"));
         record.open(QIODevice::ReadOnly);
-        return QJsonDocument::fromJson(record.readAll())["socket"].toString().toUtf8();
+        return QJsonDocument::fromJson(record.readAll())["socket"].toString();
     }
 
 private:
-    bool run(const char* action) {
-        const QString script = qEnvironmentVariable("LEDOVAR_CUPS_SERVER_SCRIPT");
-        return QProcess::execute("/usr/bin/python3", {script, action, state_.path()}) == 0;
-    }
+    bool run(const char* action) { return cupsServer({action, state_.path()}); }
     QTemporaryDir state_;
+};
+
+// A socket in front of a print server, on a thread of its own so that it
+// keeps going whatever the GUI thread does.  It passes requests on, but holds
+// those of one IPP operation (and all that follow on their connection) until
+// opened or cut; with no server behind it, it accepts and never answers.
+class ServerGate {
+public:
+    static constexpr int kNone = -1;  // hold no operation
+    static constexpr int kAny = 0;    // hold every request
+    static constexpr int kCreateJob = 0x0005;
+    static constexpr int kSendDocument = 0x0006;
+
+    ServerGate(const QString& server, int heldOperation) : server_(server), held_(heldOperation) {
+        context_.moveToThread(&thread_);
+        thread_.start();
+        QMetaObject::invokeMethod(
+            &context_, [this] { listen(); }, Qt::BlockingQueuedConnection);
+    }
+    ~ServerGate() {
+        QMetaObject::invokeMethod(
+            &context_,
+            [this] {
+                links_.clear();
+                qDeleteAll(context_.children());
+                context_.moveToThread(qApp->thread());
+            },
+            Qt::BlockingQueuedConnection);
+        thread_.quit();
+        thread_.wait();
+    }
+    ServerGate(const ServerGate&) = delete;
+    ServerGate& operator=(const ServerGate&) = delete;
+
+    QByteArray socket() const { return folder_.filePath("gate.sock").toUtf8(); }
+    bool listening() const { return listening_; }
+    int connections() const { return connections_; }
+    int holding() const { return holding_; }  // requests held back now
+
+    // Passes on what it holds, and holds nothing more.
+    void open() { release(false); }
+    // Drops the connections it holds.
+    void cut() { release(true); }
+
+private:
+    struct Link {
+        QLocalSocket* client = nullptr;
+        QLocalSocket* server = nullptr;
+        QByteArray unsent;
+        bool classified = false;  // the current request's operation is known
+        bool holding = false;
+    };
+
+    void listen() {
+        auto* listener = new QLocalServer(&context_);
+        listening_ = listener->listen(QString::fromUtf8(socket()));
+        QObject::connect(listener, &QLocalServer::newConnection, listener, [this, listener] {
+            while (QLocalSocket* client = listener->nextPendingConnection()) accept(client);
+        });
+    }
+
+    void accept(QLocalSocket* client) {
+        ++connections_;
+        if (server_.isEmpty()) return;  // read nothing, answer nothing
+        auto link = std::make_shared<Link>();
+        link->client = client;
+        link->server = new QLocalSocket(client);
+        links_.push_back(link);
+        // The connections live as long as the client socket, and keep the link.
+        const auto up = [this, link] { forward(*link); };
+        QObject::connect(client, &QLocalSocket::readyRead, client, up);
+        QObject::connect(link->server, &QLocalSocket::connected, client, up);
+        QObject::connect(link->server, &QLocalSocket::readyRead, client,
+                         [link] { link->client->write(link->server->readAll()); });
+        QObject::connect(link->server, &QLocalSocket::disconnected, client,
+                         [link] { link->client->disconnectFromServer(); });
+        QObject::connect(link->server, &QLocalSocket::errorOccurred, client,
+                         [link] { link->client->disconnectFromServer(); });
+        QObject::connect(client, &QLocalSocket::disconnected, client, [this, link] {
+            if (link->holding) --holding_;
+            link->holding = false;
+            link->server->abort();
+            link->client->deleteLater();
+            std::erase(links_, link);
+        });
+        link->server->connectToServer(server_);
+    }
+
+    // The IPP operation of a request (an HTTP POST), once enough of it is in.
+    static int operation(const QByteArray& request) {
+        const qsizetype headerEnd = request.indexOf("\r\n\r\n");
+        if (headerEnd < 0) return kNone;
+        qsizetype body = headerEnd + 4;
+        if (request.left(headerEnd).toLower().contains("transfer-encoding: chunked")) {
+            const qsizetype sizeEnd = request.indexOf("\r\n", body);
+            if (sizeEnd < 0) return kNone;
+            body = sizeEnd + 2;
+        }
+        if (request.size() < body + 4) return kNone;
+        return (static_cast<uchar>(request[body + 2]) << 8) | static_cast<uchar>(request[body + 3]);
+    }
+
+    // Passes the client's bytes on; a request's are kept until its operation
+    // is known, and from a held operation on, the connection's are left unread.
+    void forward(Link& link) {
+        if (link.holding || link.server->state() != QLocalSocket::ConnectedState) return;
+        const QByteArray data = link.client->readAll();
+        if (data.startsWith("POST ")) link.classified = false;
+        link.unsent += data;
+        if (!link.classified) {
+            const int op = operation(link.unsent);
+            if (op == kNone) return;
+            link.classified = true;
+            const int held = held_;
+            if (held == kAny || (held != kNone && op == held)) {
+                link.holding = true;
+                ++holding_;
+                return;
+            }
+        }
+        link.server->write(link.unsent);
+        link.unsent.clear();
+    }
+
+    void release(bool drop) {
+        QMetaObject::invokeMethod(
+            &context_,
+            [this, drop] {
+                held_ = kNone;
+                for (const auto& link : std::vector(links_)) {
+                    if (!link->holding) continue;
+                    link->holding = false;
+                    --holding_;
+                    if (drop) {
+                        link->server->abort();
+                        link->client->abort();
+                    } else {
+                        forward(*link);
+                    }
+                }
+            },
+            Qt::BlockingQueuedConnection);
+    }
+
+    QTemporaryDir folder_;
+    const QString server_;
+    std::atomic<int> held_;
+    std::atomic<bool> listening_ = false;
+    std::atomic<int> connections_ = 0;
+    std::atomic<int> holding_ = 0;
+    QThread thread_;
+    QObject context_;
+    std::vector<std::shared_ptr<Link>> links_;  // on the gate's thread only
+};
+
+// Points the printing (and the test's own libcups calls) at another server
+// for as long as it lives.
+class ServerSwitch {
+public:
+    explicit ServerSwitch(const QByteArray& server) : own_(qgetenv("CUPS_SERVER")) {
+        qputenv("CUPS_SERVER", server);
+        cupsSetServer(nullptr);  // forget the server already looked up
+    }
+    ~ServerSwitch() {
+        qputenv("CUPS_SERVER", own_);
+        cupsSetServer(nullptr);
+    }
+    ServerSwitch(const ServerSwitch&) = delete;
+    ServerSwitch& operator=(const ServerSwitch&) = delete;
+
+private:
+    QByteArray own_;
 };
 
 struct JobCounts {
@@ -73,8 +270,15 @@ JobCounts jobCounts() {
     return counts;
 }
 
-// Waits until the server has finished every job it holds.
+// Waits until the print has been sent or has failed.
+bool printEnded() {
+    return QTest::qWaitFor([] { return !Printing(); }, kDeadlineMs + 5000);
+}
+
+// Waits until the print has ended, and then until the server has finished
+// every job it holds.
 JobCounts settledJobCounts() {
+    if (!printEnded()) qWarning("the print did not end");
     JobCounts counts = jobCounts();
     for (int i = 0; i < 600 && counts.unfinished > 0; ++i) {
         QTest::qWait(50);
@@ -83,11 +287,92 @@ JobCounts settledJobCounts() {
     return counts;
 }
 
-QString pdfInfo(const QString& file) {
-    QProcess info;
-    info.start("pdfinfo", {file});
-    info.waitForFinished(30000);
-    return QString::fromUtf8(info.readAllStandardOutput());
+bool printed = false;  // whether this process has printed yet
+
+void pressPrint() {
+    printed = true;
+    Form2->BitBtn1->click();
+}
+
+// Presses "Tisk" and answers the error box the job ends with.
+ModalAnswer printAndAnswer() {
+    return answerModal(
+        [] {
+            pressPrint();
+            QVERIFY(printEnded());
+        },
+        Qt::Key_Return);
+}
+
+QString tool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The smallest rectangle around whatever is not white, in millimetres.
+QRectF inkedMillimetres(const QImage& page, qreal dpi) {
+    int left = page.width(), top = page.height(), right = -1, bottom = -1;
+    for (int y = 0; y < page.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        for (int x = 0; x < page.width(); ++x) {
+            if ((row[x] & 0xffffff) == 0xffffff) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    const qreal mm = 25.4 / dpi;
+    return QRectF(left * mm, top * mm, (right + 1 - left) * mm, (bottom + 1 - top) * mm);
+}
+
+// Longest time the GUI thread left a 5 ms timer waiting, while it lives.
+class StallMeter {
+public:
+    StallMeter() {
+        clock_.start();
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout,
+                         [this] { longest_ = std::max(longest_, clock_.restart()); });
+        timer_.start(5);
+    }
+    qint64 longest() const { return std::max(longest_, clock_.elapsed()); }
+
+private:
+    QElapsedTimer clock_;
+    QTimer timer_;
+    qint64 longest_ = 0;
+};
+
+// Milliseconds until the pinout window has repainted after update().
+qint64 repaintTime() {
+    struct PaintSeen : QObject {
+        bool seen = false;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) seen = true;
+            return false;
+        }
+    } filter;
+    Form2->installEventFilter(&filter);
+    QElapsedTimer clock;
+    clock.start();
+    Form2->update();
+    const bool seen = QTest::qWaitFor([&filter] { return filter.seen; }, 5000);
+    Form2->removeEventFilter(&filter);
+    return seen ? clock.elapsed() : std::numeric_limits<qint64>::max();
+}
+
+// Milliseconds until a click on the calculator's OK, queued as a user's
+// would be, has calculated the result.
+qint64 calculationTime() {
+    Form1->Label1->clear();
+    QElapsedTimer clock;
+    clock.start();
+    QMetaObject::invokeMethod(Form1->BitBtn1, &QPushButton::click, Qt::QueuedConnection);
+    const bool calculated = QTest::qWaitFor([] { return !Form1->Label1->text().isEmpty(); }, 5000);
+    return calculated ? clock.elapsed() : std::numeric_limits<qint64>::max();
 }
 
 }  // namespace
@@ -99,37 +384,107 @@ private slots:
     void initTestCase() {
         InitializeApplication(*qApp);
         QVERIFY2(!qEnvironmentVariableIsEmpty("CUPS_SERVER"), "run me through cups_server.py");
+        // The CUPS library this build prints with: a link to the real one.
+        Dl_info real{};
+        QVERIFY(dladdr(reinterpret_cast<void*>(&cupsGetJobs2), &real) && real.dli_fname);
+        realLibrary_ = QFileInfo(QString::fromLocal8Bit(real.dli_fname)).canonicalFilePath();
+        QDir().mkpath(QFileInfo(link_).path());
+        QFile::remove(link_);
+        QVERIFY(QFile::link(realLibrary_, link_));
     }
 
     void init() {
-        Form2 = new TForm2;
+        CreateForms();
+        Form1->show();
         Form2->show();
         Form2->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form2));
     }
 
     void cleanup() {
-        delete Form2;
-        Form2 = nullptr;
+        settledJobCounts();
+        QFile::link(realLibrary_, link_);
+        DestroyForms();
     }
 
-    void printsTheWindowOnOnePageOfTheDefaultQueue() {
+    // First of all: the library is looked for at each print until it has
+    // been found, not once for the process.
+    void aMissingCupsLibraryIsReportedAndLookedForAgain() {
+        QVERIFY2(!printed, "must run before this process prints");
+        const JobCounts before = settledJobCounts();
+        QVERIFY(QFile::remove(link_));
+        const ModalAnswer answer = printAndAnswer();
+        QCOMPARE(answer.text, QStringLiteral("The CUPS library (libcups2) is not installed."));
+        QCOMPARE(settledJobCounts(), before);
+
+        QVERIFY(QFile::link(realLibrary_, link_));
+        pressPrint();
+        const JobCounts after = settledJobCounts();
+        QCOMPARE(after.completed, before.completed + 1);
+    }
+
+    void printsTheWindowOnTheQueuesPaperAsItIs_data() {
+        QTest::addColumn<QString>("pageSize");
+        QTest::addColumn<QString>("pdfPage");  // pdfinfo's page size
+        QTest::addColumn<QRectF>("picture");   // mm from the paper's top-left
+        // 150 × 185 pixels at 96 per inch: 39.69 × 48.95 mm, at the printable
+        // area's top-left (18 pt, 36 pt: 6.35 mm, 12.70 mm), unless it does
+        // not fit.
+        QTest::newRow("Letter") << "Letter"
+                                << "612 x 792 pts (letter)" << QRectF(6.35, 12.70, 39.69, 48.95);
+        QTest::newRow("A4") << "A4"
+                            << "595 x 842 pts (A4)" << QRectF(6.35, 12.70, 39.69, 48.95);
+        QTest::newRow("A5") << "A5"
+                            << "420 x 595 pts (A5)" << QRectF(6.35, 12.70, 39.69, 48.95);
+        QTest::newRow("A5 landscape") << "w595h420"
+                                      << "595 x 420 pts (A5)" << QRectF(6.35, 6.35, 39.69, 48.95);
+        // A 62 × 29 mm label: printable 164 × 74 pt from 6 pt, 4 pt; the
+        // picture, too tall, is shrunk to 74 pt (26.11 mm) high.
+        QTest::newRow("label") << "w176h82"
+                               << "176 x 82 pts" << QRectF(2.12, 1.41, 21.17, 26.11);
+    }
+    void printsTheWindowOnTheQueuesPaperAsItIs() {
+        QFETCH(QString, pageSize);
+        QFETCH(QString, pdfPage);
+        QFETCH(QRectF, picture);
         const QString output = qEnvironmentVariable("LEDOVAR_TEST_PRINT_OUTPUT");
         QFile::remove(output);
+        QVERIFY(addQueue(kOtherQueue, pageSize));
+        cupsTool("lpadmin", {"-d", kOtherQueue});
         const JobCounts before = settledJobCounts();
-        QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+        pressPrint();
         const JobCounts after = settledJobCounts();
-        QCOMPARE(after.total, before.total + 1);
+        cupsTool("lpadmin", {"-d", kQueue});
+        cupsTool("lpadmin", {"-x", kOtherQueue});
         QCOMPARE(after.completed, before.completed + 1);
-        const QString info = pdfInfo(output);
+        QCOMPARE(after.total, before.total + 1);
+
+        const QString info = tool("pdfinfo", {output});
         QVERIFY2(info.contains(QRegularExpression("Pages: +1\n")), qPrintable(info));
-        // The queue's default paper, not the toolkit's A4.
-        QVERIFY2(info.contains("612 x 792 pts (letter)"), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression("Page size: +" +
+                                                  QRegularExpression::escape(pdfPage) + "\n")),
+                 qPrintable(info));
         QVERIFY(!info.contains(QRegularExpression("Title: +\\S")));  // no document name
 
-        // The page holds the window's own rendering, pixel for pixel.
         QTemporaryDir images;
-        QProcess::execute("pdfimages", {"-png", output, images.filePath("image")});
+        constexpr int kDpi = 300;
+        tool("pdftoppm",
+             {"-r", QString::number(kDpi), "-png", "-singlefile", output, images.filePath("page")});
+        const QImage page =
+            QImage(images.filePath("page.png")).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!page.isNull());
+        const QRectF inked = inkedMillimetres(page, kDpi);
+        const auto near = [](qreal a, qreal b) { return std::abs(a - b) <= 0.3; };
+        QVERIFY2(near(inked.left(), picture.left()) && near(inked.top(), picture.top()) &&
+                     near(inked.width(), picture.width()) && near(inked.height(), picture.height()),
+                 qPrintable(QStringLiteral("printed at %1, %2 mm, %3 x %4 mm")
+                                .arg(inked.left())
+                                .arg(inked.top())
+                                .arg(inked.width())
+                                .arg(inked.height())));
+
+        // The page holds the window's own rendering, pixel for pixel.
+        tool("pdfimages", {"-png", output, images.filePath("image")});
         const QImage printed(images.filePath("image-000.png"));
         QCOMPARE(printed.size(), QSize(150, 185));
         QCOMPARE(printed.convertToFormat(QImage::Format_RGB32),
@@ -138,7 +493,7 @@ private slots:
         QVERIFY(Form2->isVisible());
     }
 
-    void faultsReachTheErrorBoxAndLoseNoJob_data() {
+    void faultsReachTheErrorBoxAndLeaveNoJob_data() {
         QTest::addColumn<QString>("breakIt");
         QTest::addColumn<QString>("message");
         QTest::newRow("no print server") << "server"
@@ -147,29 +502,57 @@ private slots:
                                           << "There is no default printer currently selected.";
         QTest::newRow("queue rejects jobs") << "reject"
                                             << "Printer selected is not valid.";
+        QTest::newRow("queue deleted before the job is created")
+            << "delete"
+            << "Printer selected is not valid.";
+        QTest::newRow("connection lost after the job is created")
+            << "cut"
+            << "Printer selected is not valid.";
     }
-    void faultsReachTheErrorBoxAndLoseNoJob() {
+    void faultsReachTheErrorBoxAndLeaveNoJob() {
         QFETCH(QString, breakIt);
         QFETCH(QString, message);
         const JobCounts before = settledJobCounts();
+        const QImage window = Form2->grab().toImage();
         const QByteArray server = qgetenv("CUPS_SERVER");
+        std::optional<ServerGate> gate;
+        std::optional<ServerSwitch> through;
         if (breakIt == "server") {
-            qputenv("CUPS_SERVER", server + ".absent");
-            cupsSetServer(nullptr);  // forget the server already looked up
+            through.emplace(server + ".absent");
         } else if (breakIt == "default") {
             // Deleting the default queue leaves the server without one.
-            addQueue(kOtherQueue);
+            QVERIFY(addQueue(kOtherQueue));
             cupsTool("lpadmin", {"-d", kOtherQueue});
             cupsTool("lpadmin", {"-x", kOtherQueue});
-        } else {
+        } else if (breakIt == "reject") {
             cupsTool("cupsreject", {kQueue});
+        } else {
+            if (breakIt == "delete") {
+                QVERIFY(addQueue(kOtherQueue));
+                cupsTool("lpadmin", {"-d", kOtherQueue});
+            }
+            gate.emplace(QString::fromUtf8(server),
+                         breakIt == "delete" ? ServerGate::kCreateJob : ServerGate::kSendDocument);
+            QVERIFY(gate->listening());
+            through.emplace(gate->socket());
         }
-        const QImage window = Form2->grab().toImage();
-        const ModalAnswer answer = answerModal([] { Form2->BitBtn1->click(); }, Qt::Key_Return);
-
-        qputenv("CUPS_SERVER", server);
-        cupsSetServer(nullptr);
-        if (breakIt == "default") cupsTool("lpadmin", {"-d", kQueue});
+        const ModalAnswer answer = answerModal(
+            [&] {
+                pressPrint();
+                if (gate) {
+                    QVERIFY(QTest::qWaitFor([&] { return gate->holding() > 0; }, 10000));
+                    if (breakIt == "delete") {
+                        cupsTool("lpadmin", {"-x", kOtherQueue});
+                        gate->open();
+                    } else {
+                        gate->cut();
+                    }
+                }
+                QVERIFY(printEnded());
+            },
+            Qt::Key_Return);
+        through.reset();
+        if (breakIt == "default" || breakIt == "delete") cupsTool("lpadmin", {"-d", kQueue});
         if (breakIt == "reject") cupsTool("cupsaccept", {kQueue});
 
         QCOMPARE(answer.title, QStringLiteral("Ledovar"));
@@ -177,64 +560,125 @@ private slots:
         QCOMPARE(answer.text, message);
         QVERIFY(Form2->isVisible());
         QCOMPARE(Form2->grab().toImage(), window);
-        QCOMPARE(settledJobCounts(), before);
+        // Nothing printed, nothing left waiting (a cancelled job stays in the
+        // server's history).
+        const JobCounts after = settledJobCounts();
+        QCOMPARE(after.completed, before.completed);
+        QCOMPARE(after.unfinished, 0);
+        QVERIFY(!QApplication::overrideCursor());
     }
 
-    void aQueueDeletedAfterItWasLookedUpRefusesTheJob() {
+    void theWindowsAnswerWhileTheServerDoesNot() {
+        ServerGate silent(QString(), ServerGate::kNone);
+        const ServerSwitch through(silent.socket());
+        StallMeter stalls;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 slowestRepaint = 0, slowestCalculation = 0;
+        bool busyMeanwhile = true;
+        const ModalAnswer answer = answerModal(
+            [&] {
+                pressPrint();
+                while (Printing() && clock.elapsed() < kDeadlineMs + 5000) {
+                    busyMeanwhile = busyMeanwhile && QApplication::overrideCursor() &&
+                                    QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+                    slowestRepaint = std::max(slowestRepaint, repaintTime());
+                    slowestCalculation = std::max(slowestCalculation, calculationTime());
+                    QTest::qWait(20);
+                }
+            },
+            Qt::Key_Return);
+        const qint64 reportedAfter = clock.elapsed();
+        qInfo(
+            "longest stall %lld ms, slowest repaint %lld ms, slowest calculation %lld ms; "
+            "reported after %lld ms",
+            stalls.longest(), slowestRepaint, slowestCalculation, reportedAfter);
+        QVERIFY(silent.connections() > 0);
+        QVERIFY(busyMeanwhile);
+        QVERIFY(stalls.longest() < kLongestStallMs);
+        QVERIFY(slowestRepaint < kLongestStallMs);
+        QVERIFY(slowestCalculation < kLongestStallMs);
+        QCOMPARE(answer.text, QStringLiteral("The print server does not answer."));
+        QVERIFY(reportedAfter >= kDeadlineMs && reportedAfter < kDeadlineMs + 2000);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // Each window that opens modally while a job waits for the server.
+    void aJobCompletesWhateverOpensMeanwhile_data() {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("help") << "help";
+        QTest::newRow("about") << "about";
+        QTest::newRow("quit question") << "quit";
+        QTest::newRow("error box") << "error";
+    }
+    void aJobCompletesWhateverOpensMeanwhile() {
+        QFETCH(QString, window);
         const JobCounts before = settledJobCounts();
-        addQueue(kOtherQueue);
-        cupsTool("lpadmin", {"-d", kOtherQueue});
-        TPrinter printer = TPrinter::Default();
-        cupsTool("lpadmin", {"-x", kOtherQueue});
-        QString message;
-        try {
-            printer.Print([](QPainter& page) { page.drawLine(0, 0, 100, 100); });
-        } catch (const EPrinter& error) {
-            message = QString::fromStdString(error.Message());
-        }
-        cupsTool("lpadmin", {"-d", kQueue});
-        QCOMPARE(message, QString::fromLatin1(kPrinterNotValid));
-        QVERIFY(!TPrinter::Printing());
-        QCOMPARE(settledJobCounts(), before);
+        ServerGate gate(qEnvironmentVariable("CUPS_SERVER"), ServerGate::kAny);
+        const ServerSwitch through(gate.socket());
+        pressPrint();
+        QVERIFY(QTest::qWaitFor([&] { return gate.holding() > 0; }, 10000));
+
+        QWidget* modal = nullptr;
+        bool completedMeanwhile = false;
+        QTimer::singleShot(0, [&] {
+            if (!QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()); }, 5000))
+                return;
+            gate.open();
+            completedMeanwhile = QTest::qWaitFor(
+                [&] { return !Printing() && jobCounts().completed == before.completed + 1; },
+                10000);
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+        });
+        if (window == "help") Form1->BitBtn3->click();
+        if (window == "about") Form1->BitBtn4->click();
+        if (window == "quit") Form1->BitBtn5->click();
+        if (window == "error")
+            RunHandler([] { throw EConvertError("'x' is not a valid integer value"); });
+
+        QVERIFY(modal);
+        QVERIFY(completedMeanwhile);
+        QVERIFY(Form1->isVisible());
+        QCOMPARE(settledJobCounts().total, before.total + 1);
+    }
+
+    void aSecondPrintWhileTheFirstIsSentIsRefused() {
+        const JobCounts before = settledJobCounts();
+        ServerGate gate(qEnvironmentVariable("CUPS_SERVER"), ServerGate::kAny);
+        const ServerSwitch through(gate.socket());
+        pressPrint();
+        QVERIFY(QTest::qWaitFor([&] { return gate.holding() > 0; }, 10000));
+        const ModalAnswer answer = answerModal(pressPrint, Qt::Key_Return);
+        QCOMPARE(answer.text, QStringLiteral("Printing in progress."));
+        QVERIFY(Printing());
+        gate.open();
+        const JobCounts after = settledJobCounts();
+        QCOMPARE(after.total, before.total + 1);
+        QCOMPARE(after.completed, before.completed + 1);
     }
 
     void aServerThatGoesAwayWhileTheJobIsSentIsReported() {
         // A second private server, just for this: it is stopped mid-job.
         PrivateServer server;
         QVERIFY(server.start());
-        const QByteArray ownServer = qgetenv("CUPS_SERVER");
-        qputenv("CUPS_SERVER", server.socket());
-        cupsSetServer(nullptr);
-
-        // Its turn comes once the job has been created on the server.
-        QMetaObject::invokeMethod(
-            qApp, [&server] { server.stop(); }, Qt::QueuedConnection);
-        const ModalAnswer answer = answerModal([] { Form2->BitBtn1->click(); }, Qt::Key_Return);
-
-        qputenv("CUPS_SERVER", ownServer);
-        cupsSetServer(nullptr);
+        ServerGate gate(server.socket(), ServerGate::kSendDocument);
+        const ServerSwitch through(gate.socket());
+        const ModalAnswer answer = answerModal(
+            [&] {
+                pressPrint();
+                QVERIFY(QTest::qWaitFor([&] { return gate.holding() > 0; }, 10000));
+                QVERIFY(server.stop());
+                gate.open();
+                QVERIFY(printEnded());
+            },
+            Qt::Key_Return);
         QCOMPARE(answer.text, QStringLiteral("Printer selected is not valid."));
-        QVERIFY(!TPrinter::Printing());
         QVERIFY(Form2->isVisible());
     }
 
-    void aSecondPrintWhileTheFirstIsSentIsRefused() {
-        const JobCounts before = settledJobCounts();
-        // The second click waits in the queue before the first is handled;
-        // its turn comes while the first job is being sent.
-        const ModalAnswer answer = answerModal(
-            [] {
-                QMetaObject::invokeMethod(Form2->BitBtn1, &QPushButton::click,
-                                          Qt::QueuedConnection);
-                Form2->BitBtn1->click();
-            },
-            Qt::Key_Return);
-        QCOMPARE(answer.text, QStringLiteral("Printing in progress."));
-        QVERIFY(!TPrinter::Printing());
-        const JobCounts after = settledJobCounts();
-        QCOMPARE(after.total, before.total + 1);
-        QCOMPARE(after.completed, before.completed + 1);
-    }
+private:
+    QString realLibrary_;
+    const QString link_ = QStringLiteral(LEDOVAR_CUPS_LIBRARY);
 };
 
 QTEST_MAIN(PrintingTest)

@@ -6,6 +6,9 @@ writes each job's PDF into a file.  The machine's own CUPS is never touched.
   cups_server.py start STATE     start it (a CTest fixture set-up)
   cups_server.py stop STATE      end it by its PID (the fixture clean-up)
   cups_server.py run STATE CMD…  run CMD as a client of it
+  cups_server.py queue STATE NAME [PAGESIZE]
+                                 add a queue like the default one, with its
+                                 own default paper (a PageSize of paper.ppd)
 
 STATE is a folder under the build tree.  The server's files live there when
 the print filters (which run as the user lp) can reach it and its socket path
@@ -23,7 +26,10 @@ import tempfile
 import time
 
 QUEUE = "ledovar-pdf"
-PPD = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd"
+# Letter by default, and paper of other shapes for the tests that need them.
+PPD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "paper.ppd")
+# The administration tools, which an ordinary user's PATH does not hold.
+ADMIN_TOOLS = "/usr/sbin"
 SOCKET_PATH_MAX = 107  # sun_path holds 108 bytes with the terminating NUL
 
 
@@ -48,9 +54,12 @@ def load(state):
 
 
 def client_env(server):
-    """The environment a client of the private server runs with."""
+    """The environment a client of the private server runs with: it finds the
+    administration tools on its PATH."""
     env = {name: value for name, value in os.environ.items()
            if name not in ("PRINTER", "LPDEST", "CUPS_USER", "CUPS_ENCRYPTION")}
+    path = env.get("PATH", "/usr/bin:/bin").split(os.pathsep)
+    env["PATH"] = os.pathsep.join(path + [ADMIN_TOOLS] * (ADMIN_TOOLS not in path))
     env["CUPS_SERVER"] = server["socket"]
     # Own client.conf and lpoptions: none, so nothing of the machine's applies.
     env["CUPS_SERVERROOT"] = os.path.join(server["root"], "client")
@@ -59,13 +68,19 @@ def client_env(server):
 
 
 def lpadmin(server, *arguments):
-    subprocess.run(["lpadmin", *arguments], env=client_env(server), check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run([os.path.join(ADMIN_TOOLS, "lpadmin"), *arguments], env=client_env(server),
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def add_queue(server, name, page_size=None):
+    """A PDF printer writing each job to the output file."""
+    lpadmin(server, "-p", name, "-E", "-v", "file://" + server["output"], "-P", PPD)
+    if page_size:
+        lpadmin(server, "-p", name, "-o", "PageSize=" + page_size)
 
 
 def add_default_queue(server):
-    """The default queue: the generic PDF driver writing to a file."""
-    lpadmin(server, "-p", QUEUE, "-E", "-v", "file://" + server["output"], "-P", PPD)
+    add_queue(server, QUEUE)
     lpadmin(server, "-d", QUEUE)
 
 
@@ -178,9 +193,13 @@ def stop(state):
 
 
 def run(state, command):
+    """Runs a client; it can call this script back with LEDOVAR_CUPS_SERVER
+    (the command, as a JSON list) and LEDOVAR_CUPS_STATE."""
     server = load(state)
     env = client_env(server)
     env["LEDOVAR_TEST_PRINT_OUTPUT"] = server["output"]
+    env["LEDOVAR_CUPS_SERVER"] = json.dumps([sys.executable, os.path.abspath(__file__)])
+    env["LEDOVAR_CUPS_STATE"] = os.path.abspath(state)
     return subprocess.run(command, env=env).returncode
 
 
@@ -192,4 +211,6 @@ if __name__ == "__main__":
         sys.exit(stop(state_folder))
     if action == "run":
         sys.exit(run(state_folder, sys.argv[3:]))
+    if action == "queue":
+        sys.exit(add_queue(load(state_folder), *sys.argv[3:5]))
     sys.exit(__doc__)

@@ -165,7 +165,11 @@ private slots:
         QVERIFY(!boxSize.isEmpty());
         QVERIFY2(boxSize.width() <= screen.width() && boxSize.height() <= screen.height(),
                  qPrintable(QStringLiteral("%1x%2").arg(boxSize.width()).arg(boxSize.height())));
-        QCOMPARE(ErrorBoxText("'" + huge.toStdString() + "' is not a valid integer value"),
+        // Appended rather than "'" + std::string: GCC 12 at -O3 reports a
+        // false -Wrestrict overlap inside std::string's insert (GCC bug 105651).
+        std::string message(1, '\'');
+        message.append(huge.toStdString()).append("' is not a valid integer value");
+        QCOMPARE(ErrorBoxText(message),
                  "'" + huge.first(59) + " … " + huge.last(29) + "' is not a valid integer value.");
     }
 
@@ -338,16 +342,21 @@ private slots:
         QCOMPARE(Form2->BitBtn2->text(), QStringLiteral("&OK"));
         QCOMPARE(Form2->BitBtn1->text(), QStringLiteral("&Tisk"));
 
-        const QImage picture = Form2->Image1->pixmap().toImage();
-        QCOMPARE(picture.size(), QSize(150, 150));
+        const QPixmap pixmap = Form2->Image1->pixmap();
+        QCOMPARE(pixmap.deviceIndependentSize(), QSizeF(150, 150));
+        const QImage picture = pixmap.toImage();
         QVERIFY(!picture.hasAlphaChannel());
-        QCOMPARE(picture.pixelColor(0, 149), QColor(Qt::white));
+        // At the picture's 1x coordinates, whatever its resolution.
+        const auto at = [&picture, ratio = pixmap.devicePixelRatio()](int x, int y) {
+            return picture.pixelColor(int(x * ratio), int(y * ratio));
+        };
+        QCOMPARE(at(0, 149), QColor(Qt::white));
         // The green box of the circuit symbol spans x 50-149, y 0-74.
         const auto greenish = [](QColor c) {
             return c.green() > 120 && c.red() < 60 && c.blue() < 60;
         };
-        QVERIFY(greenish(picture.pixelColor(51, 37)) && greenish(picture.pixelColor(148, 37)));
-        QVERIFY(greenish(picture.pixelColor(100, 1)) && greenish(picture.pixelColor(100, 73)));
+        QVERIFY(greenish(at(51, 37)) && greenish(at(148, 37)));
+        QVERIFY(greenish(at(100, 1)) && greenish(at(100, 73)));
     }
 
     void controlsHaveTheirDesignedGeometryAndTabOrder() {
@@ -418,6 +427,42 @@ private slots:
                 Form1->Label1->width());
     }
 
+    // A desktop switched to a dark palette while the program runs: the
+    // designed colours give way where they would vanish and come back after.
+    void designedColoursFollowTheDesktopsPalette() {
+        const QPalette light = QApplication::palette();
+        QPalette dark = light;
+        for (const auto& [role, colour] : {std::pair{QPalette::Window, QColor(0x32, 0x32, 0x32)},
+                                           {QPalette::Button, QColor(0x3a, 0x3a, 0x3a)},
+                                           {QPalette::WindowText, QColor(0xee, 0xee, 0xee)},
+                                           {QPalette::ButtonText, QColor(0xdd, 0xdd, 0xdd)}})
+            dark.setColor(role, colour);
+        const QList<std::tuple<QWidget*, QPalette::ColorRole, QColor>> designed{
+            {Form1->Label1, QPalette::WindowText, Qt::black},
+            {Form1->Label2, QPalette::WindowText, QColor(0, 0, 128)},
+            {Form1->BitBtn1, QPalette::ButtonText, Qt::black},
+        };
+        // It reaches the window as a change of its palette.
+        Form1->setPalette(dark);
+        for (const auto& [widget, role, colour] : designed) {
+            QCOMPARE(widget->palette().color(QPalette::Active, role), dark.color(role));
+            QCOMPARE(widget->palette().color(QPalette::Inactive, role), dark.color(role));
+        }
+        Form1->setPalette(QPalette());  // back to the desktop's light one
+        for (const auto& [widget, role, colour] : designed) {
+            QCOMPARE(widget->palette().color(QPalette::Active, role), colour);
+            QCOMPARE(widget->palette().color(QPalette::Inactive, role), colour);
+        }
+    }
+
+    void contrastRatiosAreWcags() {
+        QCOMPARE(ContrastRatio(Qt::black, Qt::white), 21.0);
+        QCOMPARE(ContrastRatio(Qt::white, Qt::white), 1.0);
+        // Published figures: navy on white 16.0:1, #777 on white 4.48:1.
+        QVERIFY(qAbs(ContrastRatio(QColor(0, 0, 128), Qt::white) - 16.0) < 0.01);
+        QVERIFY(qAbs(ContrastRatio(QColor(0x77, 0x77, 0x77), Qt::white) - 4.48) < 0.01);
+    }
+
     void helpTextReadsAsOnePassageWithNothingHidden() {
         // The first paragraph must end above the second, which must fit its own area.
         const QRect first = Form3->Label1->contentsRect();
@@ -475,6 +520,45 @@ private slots:
                                 : 1.0;
         QCOMPARE(picture.size(), QSize(457, 265) * ratio);
         QCOMPARE(Form1->BitBtn1->geometry(), QRect(0, 136, 457, 25));  // logical pixels
+
+        // The pictures are drawn for the screen's resolution, not scaled up.
+        const QString suffix = ratio == 2 ? QStringLiteral("@2x.png") : QStringLiteral(".png");
+        const QPixmap pinout = Form2->Image1->pixmap();
+        QCOMPARE(pinout.devicePixelRatio(), ratio);
+        QCOMPARE(pinout.toImage().convertToFormat(QImage::Format_RGB32),
+                 QImage(":/led-pinout" + suffix).convertToFormat(QImage::Format_RGB32));
+        const QList<std::pair<QPushButton*, QString>> glyphs{
+            {Form1->BitBtn1, "check"},   {Form1->BitBtn2, "led-glyph"},
+            {Form1->BitBtn3, "help"},    {Form1->BitBtn4, "ignore"},
+            {Form1->BitBtn5, "door"},    {Form2->BitBtn2, "check-red"},
+            {Form2->BitBtn1, "printer"}, {Form3->BitBtn1, "check"},
+        };
+        for (const auto& [button, name] : glyphs) {
+            const QPixmap glyph = button->icon().pixmap(button->iconSize(), ratio);
+            QCOMPARE(glyph.devicePixelRatio(), ratio);
+            QCOMPARE(
+                glyph.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                QImage(":/" + name + suffix).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        }
+    }
+
+    void everyWindowHasTheProgramIconInEverySize() {
+        const QList<QSize> sizes{{16, 16}, {22, 22}, {24, 24},   {32, 32},
+                                 {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+        for (QWidget* window : std::initializer_list<QWidget*>{Form1, Form2, Form3, Form4}) {
+            const QIcon icon = window->windowIcon();
+            QCOMPARE(icon.availableSizes(), sizes);
+            for (const QSize& size : sizes) {
+                const QImage image = icon.pixmap(size, 1.0).toImage();
+                // Transparent around its rounded corners, not on a square ground.
+                QVERIFY(image.pixelColor(0, 0).alpha() < 64);
+                QCOMPARE(image.pixelColor(size.width() / 2, size.height() / 2).alpha(), 255);
+                // The same drawing the desktop's menu shows.
+                QCOMPARE(image.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                         QImage(QStringLiteral(":/icons/%1.png").arg(size.width()))
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            }
+        }
     }
 };
 

@@ -1,0 +1,17 @@
+// The arithmetic of the calculation on its own, for the tests that compare it
+// with other ways of computing it.
+#pragma once
+
+#include <cstdint>
+
+#include "ResistorCalculation.h"
+
+namespace ledovar {
+
+// R = (U / 1000 - U_LED) / (I / 1000) in ohms, from millivolts and
+// milliamperes: every step rounded to a 64-bit significand, to nearest with
+// ties to even, and the quotient then rounded to a double.  Throws EZeroDivide
+// for a zero current, EInvalidOp when nothing is left over the LED either.
+double SeriesResistance(std::int32_t millivolts, TLedColor color, std::int32_t milliamperes);
+
+}  // namespace ledovar

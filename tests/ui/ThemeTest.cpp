@@ -1,0 +1,242 @@
+// The windows as a desktop theme shows them: run on a real X server under the
+// platform theme the environment names (desktop_themes.py sets it up).
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QTimer>
+#include <QtTest>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+#include "Forms.h"
+
+namespace {
+
+// A control's text, read and replaced whatever kind of control it is.
+struct TText {
+    std::function<QString()> get;
+    std::function<void(const QString&)> set;
+};
+
+std::optional<TText> textOf(QWidget* widget) {
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return TText{[label] { return label->text(); },
+                     [label](const QString& text) { label->setText(text); }};
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return TText{[button] { return button->text(); },
+                     [button](const QString& text) { button->setText(text); }};
+    if (auto* box = qobject_cast<QGroupBox*>(widget))
+        return TText{[box] { return box->title(); },
+                     [box](const QString& text) { box->setTitle(text); }};
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        return TText{[edit] { return edit->text(); },
+                     [edit](const QString& text) { edit->setText(text); }};
+    return std::nullopt;
+}
+
+// WCAG 2's contrast ratio, worked out here rather than taken from the program.
+double contrastRatio(const QColor& first, const QColor& second) {
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double a = luminance(first), b = luminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+struct TInk {
+    QColor ink;
+    QColor background;
+    double contrast = 0;
+};
+
+// The text's ink and the ground it is drawn on, from the window's own
+// rendering: the control's area is drawn with and without its text, and the
+// pixel that changes most (by contrast) gives the ink and its ground.  Glyphs
+// and focus frames are left out.
+TInk measureInk(QWidget* window, QWidget* control, const TText& text) {
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    const QIcon icon = button ? button->icon() : QIcon();
+    if (button) button->setIcon(QIcon());
+    const QRect area(control->mapTo(window, QPoint(0, 0)), control->size());
+    const QImage withText = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    const QString saved = text.get();
+    text.set(QString());
+    const QImage without = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    text.set(saved);
+    if (button) button->setIcon(icon);
+
+    TInk result{QColor(), QColor(), 1};
+    for (int y = 0; y < withText.height(); ++y) {
+        for (int x = 0; x < withText.width(); ++x) {
+            const QColor ink(withText.pixel(x, y)), ground(without.pixel(x, y));
+            const double contrast = contrastRatio(ink, ground);
+            if (contrast > result.contrast) result = {ink, ground, contrast};
+        }
+    }
+    return result;
+}
+
+QList<QWidget*> windows() {
+    return {Form1, Form2, Form3, Form4};
+}
+
+QString nameOf(QWidget* widget) {
+    const std::optional<TText> text = textOf(widget);
+    return widget->window()->objectName() + QLatin1Char('.') +
+           (widget->objectName().isEmpty() && text ? text->get() : widget->objectName());
+}
+
+}  // namespace
+
+class ThemeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        InitializeApplication(*qApp);
+        CreateForms();
+        for (QWidget* window : windows()) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+        }
+        // A theme may apply its settings once the event loop runs.
+        QTest::qWait(200);
+        Form1->BitBtn1->click();
+        QVERIFY(!Form1->Label1->text().isEmpty());
+        Form1->Edit1->setText(QStringLiteral("1500"));
+        Form1->Edit2->setText(QStringLiteral("12"));
+        qInfo("platform theme %s, window colour %s", qgetenv("QT_QPA_PLATFORMTHEME").constData(),
+              qPrintable(Form1->palette().color(QPalette::Window).name()));
+    }
+
+    void cleanupTestCase() { DestroyForms(); }
+
+    void everyTextStandsOutFromItsGround() {
+        QStringList unreadable;
+        const auto measureWindow = [&unreadable](QWidget* window) {
+            // The focus frame is no text.
+            if (QWidget* focused = window->focusWidget()) focused->clearFocus();
+            for (QWidget* control : window->findChildren<QWidget*>()) {
+                if (control->window() != window) continue;  // of a window it owns
+                const std::optional<TText> text = textOf(control);
+                if (!text || text->get().isEmpty()) continue;
+                const TInk ink = measureInk(window, control, *text);
+                qInfo("%-30s %5.2f:1  %s on %s", qPrintable(nameOf(control)), ink.contrast,
+                      qPrintable(ink.ink.name()), qPrintable(ink.background.name()));
+                if (ink.contrast < 4.5)
+                    unreadable << QStringLiteral("%1 %2:1").arg(nameOf(control)).arg(ink.contrast);
+            }
+        };
+        for (QWidget* window : windows()) measureWindow(window);
+
+        // The error box and the quit question, measured while they are shown,
+        // then answered OK and No.
+        for (const std::function<void()>& open : std::initializer_list<std::function<void()>>{
+                 [] { ShowError(EConvertError("'x' is not a valid integer value")); },
+                 [] { Form1->BitBtn5->click(); }}) {
+            bool measured = false;
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) return;
+                box->setObjectName(box->windowTitle());
+                QVERIFY(QTest::qWaitForWindowExposed(box));
+                measureWindow(box);
+                measured = true;
+                (box->button(QMessageBox::No) ? box->button(QMessageBox::No)
+                                              : box->button(QMessageBox::Ok))
+                    ->click();
+            });
+            open();
+            QVERIFY(measured);
+        }
+        QVERIFY(Form1->isVisible());
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral(", "))));
+    }
+
+    // On a light desktop the calculator keeps its designed colours exactly.
+    void designedColoursStayOnALightDesktop() {
+        if (qEnvironmentVariable("LEDOVAR_EXPECT_DESIGNED_COLOURS") != QLatin1String("1"))
+            QSKIP("a dark or high-contrast theme");
+        const QList<std::pair<QWidget*, QColor>> designed{
+            {Form1->Label1, QColor(0, 0, 0)},
+            {Form1->Label2, QColor(0, 0, 128)},
+            {Form1->BitBtn1, QColor(0, 0, 0)},
+        };
+        for (const auto& [control, colour] : designed) {
+            QCOMPARE(control->palette().color(control->foregroundRole()), colour);
+            // The darkest ink may still be a touch lighter on a button's gradient.
+            const QColor ink = measureInk(Form1, control, *textOf(control)).ink;
+            QVERIFY2(std::abs(ink.red() - colour.red()) <= 8 &&
+                         std::abs(ink.green() - colour.green()) <= 8 &&
+                         std::abs(ink.blue() - colour.blue()) <= 8,
+                     qPrintable(nameOf(control) + QLatin1Char(' ') + ink.name()));
+        }
+    }
+
+    // The windows are laid out for their own font, whatever the desktop's is:
+    // each caption's letters fit the room its control leaves for them.
+    void everyCaptionFitsItsControl() {
+        QStringList clipped;
+        const auto fits = [&clipped](QWidget* control, const QString& text, QSize room) {
+            const QFontMetrics metrics = control->fontMetrics();
+            const QString shown = QString(text).remove(QLatin1Char('&'));
+            if (metrics.horizontalAdvance(shown) > room.width() ||
+                metrics.tightBoundingRect(shown).height() > room.height())
+                clipped << QStringLiteral("%1 (%2 in %3)")
+                               .arg(nameOf(control))
+                               .arg(metrics.horizontalAdvance(shown))
+                               .arg(room.width());
+        };
+        for (QWidget* window : windows()) {
+            for (QRadioButton* radio : window->findChildren<QRadioButton*>()) {
+                QStyleOptionButton option;
+                option.initFrom(radio);
+                fits(radio, radio->text(),
+                     radio->style()
+                         ->subElementRect(QStyle::SE_RadioButtonContents, &option, radio)
+                         .size());
+            }
+            for (QPushButton* button : window->findChildren<QPushButton*>()) {
+                const int margins = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin);
+                const int glyph = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+                fits(button, button->text(), button->size() - QSize(margins + glyph, 4));
+            }
+            for (QGroupBox* box : window->findChildren<QGroupBox*>()) {
+                QStyleOptionGroupBox option;
+                option.initFrom(box);
+                option.text = box->title();
+                option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+                const QRect title = box->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                                 QStyle::SC_GroupBoxLabel, box);
+                fits(box, box->title(), QSize(box->width() - title.left(), title.height()));
+            }
+            for (QLabel* label : window->findChildren<QLabel*>()) {
+                if (label->text().isEmpty()) continue;
+                if (!label->wordWrap()) {
+                    fits(label, label->text(), label->contentsRect().size());
+                    continue;
+                }
+                const QRect needed = label->fontMetrics().boundingRect(
+                    label->contentsRect(), int(label->alignment()) | Qt::TextWordWrap,
+                    label->text());
+                if (needed.height() > label->contentsRect().height()) clipped << nameOf(label);
+            }
+        }
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
+    }
+};
+
+QTEST_MAIN(ThemeTest)
+#include "ThemeTest.moc"
