@@ -68,9 +68,11 @@ def offers_minimise(session, window):
     if len(hints) < 3:
         return True  # no hints: the window manager decides, and minimises
     flags, functions, decorations = hints[:3]
-    return bool(flags & MWM_FLAG_FUNCTIONS and functions & (MWM_FUNC_ALL | MWM_FUNC_MINIMIZE)
-                or flags & MWM_FLAG_DECORATIONS
-                and decorations & (MWM_DECOR_ALL | MWM_DECOR_MINIMIZE))
+    # With the "all" bit, the bits that follow name what is left out.
+    function = bool(functions & MWM_FUNC_ALL) != bool(functions & MWM_FUNC_MINIMIZE)
+    button = bool(decorations & MWM_DECOR_ALL) != bool(decorations & MWM_DECOR_MINIMIZE)
+    return (not flags & MWM_FLAG_FUNCTIONS or function) or (
+        not flags & MWM_FLAG_DECORATIONS or button)
 
 
 def new_window(session, title, known):
