@@ -203,9 +203,9 @@ class PrivateSession:
     """A Session in a temporary folder with its display and session bus
     started, and the accessibility bus too when asked; all of it is ended and
     removed on leaving the `with` block.  With window_manager, openbox manages
-    the display; with wayland, a Wayland compositor stands in for the X
-    display, on its headless backend, or nested in the X display when wayland
-    is "nested"."""
+    the display.  With wayland="headless", a headless Wayland compositor
+    stands in for the X display; with wayland="nested", it runs in the X
+    display and takes its keyboard and pointer (Session.start_wayland)."""
 
     def __init__(self, accessibility=False, prefix="ledovar-session-", window_manager=False,
                  wayland=False):
