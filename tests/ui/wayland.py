@@ -4,12 +4,14 @@ accessibility bus.  On weston's headless backend there is no X server in the
 session at all, and no seat, so no key or pointer can reach the program: it
 is driven through the accessibility bus instead (buttons pressed by their
 Press action, options checked by their Toggle action).  Nested, weston shows
-its screen in a window of a private Xvfb and takes that display's keyboard as
-its seat: the same walk is then done with real keys wherever the program has
-one.  Either way the custom field is filled through its editable text.  What the
-program asks of the compositor is read from weston's log of the Wayland
-requests: each window's title and the window it is attached to.  Prints on
-the private print server; every process is private and ended by its PID."""
+its screen in a window of a private Xvfb and takes that display's keyboard
+and pointer as its seat: the same walk is then done with real keys wherever
+the program has one, and real clicks.  Either way the custom field is filled
+through its editable text.  What the program asks of the compositor is read
+from weston's log of the Wayland requests (each window's title and the
+window it is attached to), what the compositor shows from its scene graph.
+Prints on the private print server; every process is private and ended by
+its PID."""
 import os
 import re
 import subprocess
@@ -95,46 +97,45 @@ def act(session, keys, window, control, having=None):
 
 
 def above_calculator(session, title):
-    """Whether the compositor shows the window with this title above the
-    calculator window (the program's first surface).  Returns the two
-    windows' places too."""
+    """The places of the window with this title and of the calculator window
+    (the program's first surface) when the compositor shows the first above
+    the second, else None."""
     views = session.toplevel_views()
     calculator = min((view for view in views if view[1] == "Ledovar"), default=None)
     for view in views:
         if view == calculator:
-            return False, None, None
+            return None
         if view[1] == title:
-            return True, view[2], calculator and calculator[2]
-    return False, None, None
+            return view[2], calculator and calculator[2]
+    return None
 
 
 def check_opened(session, how, title):
     """Checks the window that `how` has just asked for: attached to the
     calculator, and kept above it when, where the compositor has a pointer,
     the calculator's title bar is clicked where nothing covers it."""
-    opened = wait_for(lambda: title in atspi.titles(session)[1:])
+    opened = wait_for(lambda: atspi.titles(session).count(title) > (title == "Ledovar"))
     check(opened, f"{how} opens a window titled {title}")
     check(attached_to_calculator(session, title),
           f"{title} is attached to the calculator (xdg_toplevel.set_parent)")
-    above, window, calculator = wait_for(lambda: above_calculator(session, title)[0] and
-                                         above_calculator(session, title)) or (False, None, None)
+    places = wait_for(lambda: above_calculator(session, title))
     point = None
-    if session.keyboard_env and above:
-        left, top, right, _ = calculator
+    if session.keyboard_env and places:
+        window, (left, top, right, _) = places
         point = next(((x, top + 12) for x in range(left + 12, right - 12, 20)
                       if not (window[0] <= x < window[2] and window[1] <= top + 12 < window[3])),
                      None)
     if point:
         session.click(*point)
         # Give a wrong raise the time to happen.
-        wait_for(lambda: not above_calculator(session, title)[0], 1)
-        check(above_calculator(session, title)[0],
+        wait_for(lambda: not above_calculator(session, title), 1)
+        check(above_calculator(session, title),
               f"a click on the calculator's title bar leaves {title} above it")
         # The click took the keyboard to the calculator; weston knows of no
         # modal windows, so the user clicks the window the keys are for.
         session.click((window[0] + window[2]) // 2, window[1] + 12)
     else:
-        check(above, f"{title} is above the calculator")
+        check(places, f"{title} is above the calculator")
     return opened
 
 
