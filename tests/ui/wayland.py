@@ -131,9 +131,8 @@ def check_opened(session, how, title):
         wait_for(lambda: not above_calculator(session, title), 1)
         check(above_calculator(session, title),
               f"a click on the calculator's title bar leaves {title} above it")
-        # The click took the keyboard to the calculator; weston knows of no
-        # modal windows, so the user clicks the window the keys are for.
-        session.click((window[0] + window[2]) // 2, window[1] + 12)
+        # Weston passes the activation on to the newest window attached to
+        # the one clicked, so the keys that follow still reach that window.
     else:
         check(places, f"{title} is above the calculator")
     return opened
