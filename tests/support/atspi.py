@@ -1,6 +1,6 @@
 """Ledovar read and driven through the accessibility bus of a private session
-(xsession.Session), where no keys can be sent: each call runs pyatspi in a
-child process with the session's environment."""
+(xsession.Session), also where no keys can be sent: each call runs pyatspi
+in a child process with the session's environment."""
 import json
 import subprocess
 
@@ -27,7 +27,6 @@ def windows(app):
         if states.contains(pyatspi.STATE_SHOWING):
             shown.append({"title": window.name,
                           "active": states.contains(pyatspi.STATE_ACTIVE),
-                          "modal": states.contains(pyatspi.STATE_MODAL),
                           "names": [n.name for n in walk(window) if n.name]})
     return shown
 
@@ -67,7 +66,7 @@ def _ask(session, request):
 
 
 def windows(session):
-    """Ledovar's shown windows: dicts of title, active, modal and the names of
+    """Ledovar's shown windows: dicts of title, active and the names of
     everything in them."""
     return _ask(session, {"do": "windows"}) or []
 
