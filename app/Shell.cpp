@@ -88,28 +88,33 @@ QString ErrorBoxText(const std::string& message) {
     return text;
 }
 
-void ShowError(const Exception& error) {
+void ShowError(const Exception& error, QWidget* window) {
+    if (!window) window = QApplication::activeModalWidget();
+    if (!window) window = QApplication::activeWindow();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto next = windows.begin(); !window && next != windows.end(); ++next)
+        if ((*next)->isVisible() && !(*next)->parentWidget()) window = *next;
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(),
-                    ErrorBoxText(error.Message()), QMessageBox::Ok);
+                    ErrorBoxText(error.Message()), QMessageBox::Ok, window);
     box.setTextFormat(Qt::PlainText);  // a typed text is never markup
     box.exec();
 }
 
-void RunHandler(const std::function<void()>& handler) {
+void RunHandler(const std::function<void()>& handler, QWidget* window) {
     try {
         handler();
     } catch (const Exception& error) {
-        ShowError(error);
+        ShowError(error, window);
     }
 }
 
-TForm::TForm(TBorderStyle borderStyle, TPosition position)
-    : QDialog(nullptr, borderStyle == bsSingle
-                           ? Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                 Qt::WindowCloseButtonHint
-                           : Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+TForm::TForm(TBorderStyle borderStyle, TPosition position, QWidget* owner)
+    : QDialog(owner, borderStyle == bsSingle
+                         ? Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                               Qt::WindowCloseButtonHint
+                         : Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       position_(position) {
     // A desktop theme may replace the application's font at any time (qt6ct
     // does after start-up); the windows are laid out for their own.
@@ -130,6 +135,7 @@ void TForm::pressDefaultOrFocusedButton() {
         return;
     }
     for (QPushButton* button : findChildren<QPushButton*>()) {
+        if (button->window() != this) continue;  // a window this one owns
         if (button->isDefault() && button->isVisible()) {
             if (button->isEnabled()) button->click();
             return;
@@ -156,6 +162,7 @@ void TForm::keepDesignedColorsReadable() {
     if (!designedColorsKnown_) {
         designedColorsKnown_ = true;
         for (QWidget* widget : findChildren<QWidget*>()) {
+            if (widget->window() != this) continue;  // a window this one owns
             for (const QPalette::ColorGroup group : kGroups) {
                 if (widget->palette().isBrushSet(group, widget->foregroundRole()))
                     designedColors_.push_back(
@@ -182,7 +189,7 @@ void TForm::keepDesignedColorsReadable() {
 
 void TForm::connectClicked(QAbstractButton* button, std::function<void()> handler) {
     connect(button, &QAbstractButton::clicked, this,
-            [handler = std::move(handler)] { RunHandler(handler); });
+            [this, handler = std::move(handler)] { RunHandler(handler, this); });
 }
 
 void TForm::keyPressEvent(QKeyEvent* event) {

@@ -67,7 +67,7 @@ void TForm1::BitBtn4Click() {
 void TForm1::BitBtn5Click() {
     QMessageBox question(QMessageBox::Warning, QStringLiteral("Warning"),
                          QStringLiteral("Opravdu chcete ukončit program ?"),
-                         QMessageBox::Yes | QMessageBox::No);
+                         QMessageBox::Yes | QMessageBox::No, this);
     question.setDefaultButton(QMessageBox::Yes);
     question.setEscapeButton(QMessageBox::No);
     if (question.exec() == QMessageBox::Yes) close();

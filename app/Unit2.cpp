@@ -11,7 +11,7 @@ namespace {
 constexpr QPoint kDesignedPlace(4, 179);
 }  // namespace
 
-TForm2::TForm2() : TForm(bsDialog, poDesigned) {
+TForm2::TForm2(QWidget* owner) : TForm(bsDialog, poDesigned, owner) {
     setupUi(this);
     move(kDesignedPlace);  // the form's own place, which setupUi leaves out
     // Designer's picture is the 1x file; the icon loader also finds the @2x

@@ -13,6 +13,7 @@ ModalAnswer answerModal(const std::function<void()>& trigger, QList<Qt::Key> key
         if (answer.window || !modal || QApplication::activeWindow() != modal) return;
         answer.window = modal;
         answer.title = modal->windowTitle();
+        answer.owner = modal->windowHandle()->transientParent();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             answer.text = box->text();
             answer.icon = box->icon();

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QString>
+#include <QWindow>
 #include <functional>
 
 // What a modal window showed, and the key that answered it.
@@ -12,6 +13,7 @@ struct ModalAnswer {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QWidget* window = nullptr;
+    QWindow* owner = nullptr;      // the window it is transient for
     bool openUntilLastKey = true;  // the keys before the last one left it open
 };
 

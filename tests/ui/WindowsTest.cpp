@@ -22,6 +22,12 @@ namespace {
 
 const QString kDefaultsSentence = QStringLiteral("Odpor rezistoru je -15.00 Ohmů.");
 
+// Until the pinout window has the focus itself: it counts as active as soon
+// as the calculator window that owns it is.
+bool waitForFocus(QWidget* window) {
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
 }  // namespace
 
 class WindowsTest : public QObject {
@@ -234,6 +240,28 @@ private slots:
         QVERIFY(Form1->Label1->text().isEmpty());
     }
 
+    void windowsOverTheCalculatorAreAttachedToIt() {
+        // What a window manager or a compositor keeps above the calculator.
+        Form1->RadioButton4->setChecked(true);  // empty custom voltage: the error box
+        const std::pair<std::function<void()>, Qt::Key> modals[] = {
+            {[] { Form1->BitBtn3->click(); }, Qt::Key_Return},  // help
+            {[] { Form1->BitBtn4->click(); }, Qt::Key_Return},  // about
+            {[] { Form1->BitBtn1->click(); }, Qt::Key_Return},  // error box
+            {[] { Form1->BitBtn5->click(); }, Qt::Key_N},       // quit question
+        };
+        for (const auto& [open, key] : modals) {
+            const ModalAnswer answer = answerModal(open, key);
+            QVERIFY(answer.window);
+            QVERIFY2(answer.owner == Form1->windowHandle(), qPrintable(answer.title));
+        }
+        QVERIFY(Form1->isVisible());
+
+        Form2->show();
+        QCOMPARE(Form2->windowHandle()->transientParent(), Form1->windowHandle());
+        QVERIFY(!Form2->isModal());
+        Form2->hide();
+    }
+
     void escLeavesHelpAndAboutOpen() {
         for (QPushButton* opener : {Form1->BitBtn3, Form1->BitBtn4}) {
             const ModalAnswer answer =
@@ -248,7 +276,7 @@ private slots:
     void pinoutWindowOpensOnceBesideAUsableCalculatorAndComesBackInPlace() {
         QVERIFY(!Form2->isVisible());  // created hidden at start-up
         QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
-        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QVERIFY(waitForFocus(Form2));
         QVERIFY(!Form2->isModal());
         QCOMPARE(Form2->pos(), QPoint(4, 179));
         QCOMPARE(QApplication::focusWidget(), Form2->BitBtn2);
@@ -266,20 +294,20 @@ private slots:
         // A second press only brings the same window to the front.
         Form2->move(40, 60);
         QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
-        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QVERIFY(waitForFocus(Form2));
         QCOMPARE(Form2->pos(), QPoint(40, 60));
 
         // OK hides it; it comes back where it was left.
         QTest::mouseClick(Form2->BitBtn2, Qt::LeftButton);
         QVERIFY(!Form2->isVisible());
         QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
-        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QVERIFY(waitForFocus(Form2));
         QCOMPARE(Form2->pos(), QPoint(40, 60));
         // So does the title bar's close button.
         QVERIFY(Form2->close());
         QVERIFY(!Form2->isVisible());
         QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
-        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QVERIFY(waitForFocus(Form2));
         QCOMPARE(Form2->pos(), QPoint(40, 60));
         QCOMPARE(Form2->grab().toImage(), pinout);
     }
@@ -287,7 +315,7 @@ private slots:
     void pinoutWindowKeysPressOnlyTheFocusedButton() {
         Form2->show();
         Form2->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QVERIFY(waitForFocus(Form2));
         QTest::keyClick(Form2->BitBtn2, Qt::Key_Escape);  // no cancel button
         QVERIFY(Form2->isVisible());
         QTest::keyClick(Form2->BitBtn2, Qt::Key_Tab);
@@ -393,7 +421,8 @@ private slots:
             QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
                      qPrintable(label->text()));
         for (QPushButton* button : Form1->findChildren<QPushButton*>())
-            QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->text()));
+            if (button->window() == Form1)  // not those of the windows it owns
+                QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->text()));
         Form1->Label1->setText(QStringLiteral("Odpor rezistoru je -2147485298.00 Ohmů."));
         QVERIFY(Form1->Label1->fontMetrics().horizontalAdvance(Form1->Label1->text()) <=
                 Form1->Label1->width());
