@@ -8,6 +8,6 @@
 #include "Unit4.h"
 
 // Creates the four windows, hidden, the calculator window first (it is the
-// main window); DestroyForms deletes them again.
+// main window and owns the other three); DestroyForms deletes them again.
 void CreateForms();
 void DestroyForms();

@@ -1,5 +1,7 @@
 #include "Shell.h"
 
+#include "Accessibility.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFont>
@@ -76,6 +78,7 @@ void InitializeApplication(QApplication& application) {
                               QString::fromLatin1(kNarrowSubstitute));
     QApplication::setFont(DesignedFont());
     application.setStyle(new TooltipTimingStyle);
+    InstallAccessibility();
 }
 
 namespace {
@@ -138,30 +141,35 @@ QString ErrorBoxText(const std::string& message) {
     return WithQuotedTextIsolated(text);
 }
 
-void ShowError(const std::exception& error) {
+void ShowError(const std::exception& error, QWidget* window) {
+    if (!window) window = QApplication::activeModalWidget();
+    if (!window) window = QApplication::activeWindow();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto next = windows.begin(); !window && next != windows.end(); ++next)
+        if ((*next)->isVisible() && !(*next)->parentWidget()) window = *next;
     const auto* own = dynamic_cast<const Exception*>(&error);
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(),
-                    ErrorBoxText(own ? own->Message() : std::string(error.what())),
-                    QMessageBox::Ok);
+                    ErrorBoxText(own ? own->Message() : std::string(error.what())), QMessageBox::Ok,
+                    window);
     box.setTextFormat(Qt::PlainText);  // a typed text is never markup
     box.exec();
 }
 
-void RunHandler(const std::function<void()>& handler) {
+void RunHandler(const std::function<void()>& handler, QWidget* window) {
     try {
         handler();
     } catch (const std::exception& error) {
-        ShowError(error);
+        ShowError(error, window);
     }
 }
 
-TForm::TForm(TBorderStyle borderStyle, TPosition position)
-    : QDialog(nullptr, borderStyle == bsSingle
-                           ? Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                 Qt::WindowCloseButtonHint
-                           : Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+TForm::TForm(TBorderStyle borderStyle, TPosition position, QWidget* owner)
+    : QDialog(owner, borderStyle == bsSingle
+                         ? Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                               Qt::WindowCloseButtonHint
+                         : Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       position_(position) {
     // A desktop theme may replace the application's font at any time (qt6ct
     // does after start-up); the windows are laid out for their own.
@@ -182,6 +190,7 @@ void TForm::pressDefaultOrFocusedButton() {
         return;
     }
     for (QPushButton* button : findChildren<QPushButton*>()) {
+        if (button->window() != this) continue;  // a window this one owns
         if (button->isDefault() && button->isVisible()) {
             if (button->isEnabled()) button->click();
             return;
@@ -208,6 +217,7 @@ void TForm::keepDesignedColorsReadable() {
     if (!designedColorsKnown_) {
         designedColorsKnown_ = true;
         for (QWidget* widget : findChildren<QWidget*>()) {
+            if (widget->window() != this) continue;  // a window this one owns
             for (const QPalette::ColorGroup group : kGroups) {
                 if (widget->palette().isBrushSet(group, widget->foregroundRole()))
                     designedColors_.push_back(
@@ -234,7 +244,7 @@ void TForm::keepDesignedColorsReadable() {
 
 void TForm::connectClicked(QAbstractButton* button, std::function<void()> handler) {
     connect(button, &QAbstractButton::clicked, this,
-            [handler = std::move(handler)] { RunHandler(handler); });
+            [this, handler = std::move(handler)] { RunHandler(handler, this); });
 }
 
 void TForm::keyPressEvent(QKeyEvent* event) {

@@ -32,26 +32,32 @@ double ContrastRatio(const QColor& first, const QColor& second);
 // on the screen.  A quoted right-to-left text is isolated from the sentence.
 QString ErrorBoxText(const std::string& message);
 
-// Shows an error that escaped a click handler, modally, over all windows:
-// the program's own errors with their message, any other with what() (out of
+// Shows an error that escaped a click handler, modally, over all windows and
+// attached to the given window, the one whose handler failed, so that a window
+// manager or a compositor keeps it above that window; with none given, to the
+// open modal window, else the active window, else the main window.  The
+// program's own errors show their message, any other its what() (out of
 // memory, say).
-void ShowError(const std::exception& error);
+void ShowError(const std::exception& error, QWidget* window = nullptr);
 
-// Runs a click handler and reports whatever std::exception escapes it: no
-// error may travel on through the toolkit's event dispatch.
-void RunHandler(const std::function<void()>& handler);
+// Runs a click handler (of this window, if it is one) and reports whatever
+// std::exception escapes it: no error may travel on through the toolkit's
+// event dispatch.
+void RunHandler(const std::function<void()>& handler, QWidget* window = nullptr);
 
 // Base of the program's windows.  Enter presses the focused button, or the
 // default button when no button has the focus; Esc presses the cancel button
 // and does nothing when there is none.  The windows keep their designed font
 // whatever the desktop sets, and their designed text colours as long as they
-// stay readable on the desktop's palette.
+// stay readable on the desktop's palette.  A window given an owner is
+// attached to it: a window manager keeps it above its owner and minimises
+// them together, and a modal one cannot be hidden behind the owner it blocks.
 class TForm : public QDialog {
 public:
     enum TBorderStyle { bsSingle, bsDialog };  // main window frame, dialog frame
     enum TPosition { poDesigned, poScreenCenter };
 
-    TForm(TBorderStyle borderStyle, TPosition position);
+    TForm(TBorderStyle borderStyle, TPosition position, QWidget* owner = nullptr);
 
 protected:
     void setCancelButton(QAbstractButton* button) { cancelButton_ = button; }

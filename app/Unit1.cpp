@@ -3,6 +3,8 @@
 #include <QButtonGroup>
 #include <QMessageBox>
 
+#include "Accessibility.h"
+
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
@@ -22,6 +24,8 @@ TForm1::TForm1() : TForm(bsSingle, poScreenCenter) {
         const QList<QAbstractButton*> buttons = options->buttons();
         for (int id = 0; id < buttons.size(); ++id) options->setId(buttons[id], id);
     }
+    // A new sentence is spoken, wherever the focus is: it is the answer.
+    MakeAnnouncing(Label1);
     setCancelButton(BitBtn5);
     connectClick(BitBtn1, &TForm1::BitBtn1Click);
     connectClick(BitBtn2, &TForm1::BitBtn2Click);
@@ -42,6 +46,7 @@ TResistorInput TForm1::resistorInput() const {
 
 void TForm1::BitBtn1Click() {
     Label1->setText(QString::fromStdString(CalculateResistor(resistorInput())));
+    Announce(Label1);
 }
 
 void TForm1::BitBtn2Click() {
@@ -61,7 +66,7 @@ void TForm1::BitBtn4Click() {
 void TForm1::BitBtn5Click() {
     QMessageBox question(QMessageBox::Warning, QStringLiteral("Warning"),
                          QStringLiteral("Opravdu chcete ukončit program ?"),
-                         QMessageBox::Yes | QMessageBox::No);
+                         QMessageBox::Yes | QMessageBox::No, this);
     question.setDefaultButton(QMessageBox::Yes);
     question.setEscapeButton(QMessageBox::No);
     if (question.exec() == QMessageBox::Yes) close();

@@ -7,7 +7,7 @@
 
 class TForm2 : public TForm, public Ui::TForm2 {
 public:
-    TForm2();
+    explicit TForm2(QWidget* owner = nullptr);
 
     void SpeedButton1Click();
     void BitBtn1Click();

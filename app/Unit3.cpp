@@ -2,7 +2,7 @@
 
 TForm3* Form3 = nullptr;
 
-TForm3::TForm3() : TForm(bsDialog, poScreenCenter) {
+TForm3::TForm3(QWidget* owner) : TForm(bsDialog, poScreenCenter, owner) {
     setupUi(this);
     // Full hinting keeps the glyphs of the second paragraph narrow enough for
     // it to take four lines, all inside its label.  (Designer files cannot

@@ -6,7 +6,7 @@
 
 class TForm3 : public TForm, public Ui::TForm3 {
 public:
-    TForm3();
+    explicit TForm3(QWidget* owner = nullptr);
 
     void BitBtn1Click();
 };

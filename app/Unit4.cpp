@@ -2,6 +2,6 @@
 
 TForm4* Form4 = nullptr;
 
-TForm4::TForm4() : TForm(bsDialog, poScreenCenter) {
+TForm4::TForm4(QWidget* owner) : TForm(bsDialog, poScreenCenter, owner) {
     setupUi(this);
 }

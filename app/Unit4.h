@@ -6,7 +6,7 @@
 
 class TForm4 : public TForm, public Ui::TForm4 {
 public:
-    TForm4();
+    explicit TForm4(QWidget* owner = nullptr);
 };
 
 extern TForm4* Form4;

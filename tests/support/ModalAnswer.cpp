@@ -1,9 +1,9 @@
 #include "ModalAnswer.h"
 
 #include <QApplication>
-#include <QPushButton>
 #include <QDialog>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -37,6 +37,7 @@ ModalAnswer answerModal(const std::function<void()>& trigger, QList<Qt::Key> key
         if (answer.window || !modal || QApplication::activeWindow() != modal) return;
         answer.window = answered = modal;
         answer.title = modal->windowTitle();
+        answer.owner = modal->windowHandle()->transientParent();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             answer.text = box->text();
             answer.icon = box->icon();

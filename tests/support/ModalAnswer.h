@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <QWindow>
 #include <functional>
 #include <source_location>
 
@@ -17,6 +18,7 @@ struct ModalAnswer {
     QString defaultButton;
     QString escapeButton;
     QWidget* window = nullptr;
+    QWindow* owner = nullptr;      // the window it is transient for
     bool openUntilLastKey = true;  // the keys before the last one left it open
 };
 

@@ -9,8 +9,10 @@ The session's folder and every process started in it are gone when the
 `with` block ends, whatever happened in it."""
 import os
 import random
+import re
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -122,20 +124,106 @@ class Session:
         self.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
+    def start_window_manager(self):
+        """Openbox with its default configuration, managing the display once
+        it has announced itself on the root window."""
+        openbox = self.start(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+        if not wait_for(lambda: "window id" in self.run("xprop", "-root",
+                                                        "_NET_SUPPORTING_WM_CHECK")):
+            raise RuntimeError("openbox did not start")
+        return openbox
+
+    def start_wayland(self, nested=False):
+        """Weston with its desktop shell, on a socket of this session's runtime
+        folder, logging the Wayland requests its clients make to
+        `wayland_log` and answering `toplevel_views`.  On its headless backend
+        it has no seat: no key reaches its clients.  Nested, it shows its
+        screen in a window of this session's X display (started first) and
+        takes that display's keyboard and pointer as its seat: `press_keys`
+        and `click` then reach it.  Programs started afterwards find only the
+        compositor: no X display."""
+        socket = "wayland-ledovar"
+        self.wayland_log = os.path.join(self.folder, "weston.log")
+        backend = (["--backend=x11-backend.so", "--use-pixman", "--width=1024", "--height=768"]
+                   if nested else ["--backend=headless-backend.so"])
+        # No panel: nothing of the shell's own over the windows, nothing a
+        # click could launch.
+        config = os.path.join(self.folder, "weston.ini")
+        with open(config, "w") as ini:
+            ini.write("[shell]\npanel-position=none\nlocking=false\n")
+        weston = self.start(["weston", *backend, f"--socket={socket}", f"--config={config}",
+                             "--idle-time=0", f"--log={self.wayland_log}",
+                             "--logger-scopes=log,proto", "--debug"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        path = os.path.join(self.env["XDG_RUNTIME_DIR"], socket)
+        if not wait_for(lambda: os.path.exists(path) and "launching" in self.read_wayland_log()):
+            raise RuntimeError("weston did not start")
+        self.keyboard_env = None
+        if nested:
+            screen = wait_for(lambda: self.run("xdotool", "search", "--class",
+                                               "^Weston Compositor$").split())
+            if not screen:
+                raise RuntimeError("weston shows no screen")
+            self.run("xdotool", "windowfocus", "--sync", screen[0])
+            self.keyboard_env, self.compositor_screen = dict(self.env), screen[0]
+        self.env.pop("DISPLAY", None)
+        self.env.update(WAYLAND_DISPLAY=socket, QT_QPA_PLATFORM="wayland",
+                        XDG_SESSION_TYPE="wayland")
+        return weston
+
+    def press_keys(self, *keys):
+        """Real key presses into a nested compositor's seat."""
+        subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], env=self.keyboard_env,
+                       capture_output=True, check=True)
+
+    def click(self, x, y):
+        """A real click at this point of a nested compositor's screen."""
+        subprocess.run(["xdotool", "mousemove", "--window", self.compositor_screen, str(x), str(y),
+                        "click", "1"], env=self.keyboard_env, capture_output=True, check=True)
+
+    def toplevel_views(self):
+        """The compositor's application windows from the top down, as
+        (surface id, title, (left, top, right, bottom)) with decorations."""
+        scene = subprocess.run(["weston-debug", "scene-graph"], env=self.env, capture_output=True,
+                               text=True, timeout=30).stdout
+        return [(int(surface), title, tuple(map(int, box))) for surface, title, *box in re.findall(
+            r"surface ID (\d+), top-level window '(.*)' of .*\n\s*position: \((-?\d+), (-?\d+)\)"
+            r" -> \((-?\d+), (-?\d+)\)", scene)]
+
+    def read_wayland_log(self):
+        try:
+            with open(self.wayland_log, encoding="utf-8", errors="replace") as log:
+                return log.read()
+        except FileNotFoundError:
+            return ""
+
 
 class PrivateSession:
     """A Session in a temporary folder with its display and session bus
     started, and the accessibility bus too when asked; all of it is ended and
-    removed on leaving the `with` block."""
+    removed on leaving the `with` block.  With window_manager, openbox manages
+    the display.  With wayland="headless", a headless Wayland compositor
+    stands in for the X display; with wayland="nested", it runs in the X
+    display and takes its keyboard and pointer (Session.start_wayland)."""
 
-    def __init__(self, accessibility=False, prefix="ledovar-session-"):
+    def __init__(self, accessibility=False, prefix="ledovar-session-", window_manager=False,
+                 wayland=False):
         self.accessibility, self.prefix = accessibility, prefix
+        self.window_manager, self.wayland = window_manager, wayland
 
     def __enter__(self):
+        # A test ended from outside (a timeout) still ends its session.
+        signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
         self.folder = tempfile.TemporaryDirectory(prefix=self.prefix)
         self.session = Session(self.folder.name)
         try:
-            self.session.start_display()
+            if self.wayland != "headless":
+                self.session.start_display()
+            if self.wayland:
+                self.session.start_wayland(nested=self.wayland == "nested")
+            if self.window_manager:
+                self.session.start_window_manager()
             self.session.start_bus()
             if self.accessibility:
                 self.session.start_accessibility_bus()

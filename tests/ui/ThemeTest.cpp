@@ -129,6 +129,7 @@ private slots:
             // The focus frame is no text.
             if (QWidget* focused = window->focusWidget()) focused->clearFocus();
             for (QWidget* control : window->findChildren<QWidget*>()) {
+                if (control->window() != window) continue;  // of a window it owns
                 const std::optional<TText> text = textOf(control);
                 if (!text || text->get().isEmpty()) continue;
                 const TInk ink = measureInk(window, control, *text);

@@ -1,4 +1,5 @@
 // The windows driven through their widgets on the offscreen platform.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -37,6 +38,12 @@ QRadioButton* option(const QString& caption) {
     for (QRadioButton* radio : Form1->findChildren<QRadioButton*>())
         if (radio->text() == caption) return radio;
     return nullptr;
+}
+
+// Until the pinout window has the focus itself: it counts as active as soon
+// as the calculator window that owns it is.
+bool waitForFocus(QWidget* window) {
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
 }
 
 }  // namespace
@@ -333,6 +340,28 @@ private slots:
         QVERIFY(Form1->Label1->text().isEmpty());
     }
 
+    void windowsOverTheCalculatorAreAttachedToIt() {
+        // What a window manager or a compositor keeps above the calculator.
+        Form1->RadioButton4->setChecked(true);  // empty custom voltage: the error box
+        const std::pair<std::function<void()>, Qt::Key> modals[] = {
+            {[] { Form1->BitBtn3->click(); }, Qt::Key_Return},  // help
+            {[] { Form1->BitBtn4->click(); }, Qt::Key_Return},  // about
+            {[] { Form1->BitBtn1->click(); }, Qt::Key_Return},  // error box
+            {[] { Form1->BitBtn5->click(); }, Qt::Key_N},       // quit question
+        };
+        for (const auto& [open, key] : modals) {
+            const ModalAnswer answer = answerModal(open, key);
+            QVERIFY(answer.window);
+            QVERIFY2(answer.owner == Form1->windowHandle(), qPrintable(answer.title));
+        }
+        QVERIFY(Form1->isVisible());
+
+        Form2->show();
+        QCOMPARE(Form2->windowHandle()->transientParent(), Form1->windowHandle());
+        QVERIFY(!Form2->isModal());
+        Form2->hide();
+    }
+
     void escLeavesHelpAndAboutOpen() {
         for (QPushButton* opener : {Form1->BitBtn3, Form1->BitBtn4}) {
             const ModalAnswer answer =
@@ -347,7 +376,7 @@ private slots:
     void pinoutWindowOpensOnceBesideAUsableCalculatorAndComesBackInPlace() {
         QVERIFY(!Form2->isVisible());  // created hidden at start-up
         QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
-        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QVERIFY(waitForFocus(Form2));
         QVERIFY(!Form2->isModal());
         QCOMPARE(Form2->pos(), QPoint(4, 179));
         QCOMPARE(QApplication::focusWidget(), Form2->BitBtn2);
@@ -365,20 +394,20 @@ private slots:
         // A second press only brings the same window to the front.
         Form2->move(40, 60);
         QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
-        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QVERIFY(waitForFocus(Form2));
         QCOMPARE(Form2->pos(), QPoint(40, 60));
 
         // OK hides it; it comes back where it was left.
         QTest::mouseClick(Form2->BitBtn2, Qt::LeftButton);
         QVERIFY(!Form2->isVisible());
         QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
-        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QVERIFY(waitForFocus(Form2));
         QCOMPARE(Form2->pos(), QPoint(40, 60));
         // So does the title bar's close button.
         QVERIFY(Form2->close());
         QVERIFY(!Form2->isVisible());
         QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
-        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QVERIFY(waitForFocus(Form2));
         QCOMPARE(Form2->pos(), QPoint(40, 60));
         QCOMPARE(Form2->grab().toImage(), pinout);
     }
@@ -422,7 +451,7 @@ private slots:
     void pinoutWindowKeysPressOnlyTheFocusedButton() {
         Form2->show();
         Form2->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QVERIFY(waitForFocus(Form2));
         QTest::keyClick(Form2->BitBtn2, Qt::Key_Escape);  // no cancel button
         QVERIFY(Form2->isVisible());
         QTest::keyClick(Form2->BitBtn2, Qt::Key_Tab);
@@ -528,7 +557,8 @@ private slots:
             QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
                      qPrintable(label->text()));
         for (QPushButton* button : Form1->findChildren<QPushButton*>())
-            QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->text()));
+            if (button->window() == Form1)  // not those of the windows it owns
+                QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->text()));
         Form1->Label1->setText(QStringLiteral("Odpor rezistoru je -2147485298.00 Ohmů."));
         QVERIFY(Form1->Label1->fontMetrics().horizontalAdvance(Form1->Label1->text()) <=
                 Form1->Label1->width());
@@ -618,6 +648,51 @@ private slots:
         QVERIFY(Form1->Edit1->accessibleName() != Form1->Edit2->accessibleName());
         QVERIFY(Form1->Label1->accessibleName().isEmpty());  // it reads out the sentence itself
         QVERIFY(!Form1->Label1->accessibleDescription().isEmpty());
+    }
+
+    // The calculator is a main window, not a dialog, and its result line a
+    // notification, which a screen reader speaks wherever the focus is.
+    void screenReadersAreToldTheRoles() {
+        QCOMPARE(QAccessible::queryAccessibleInterface(Form1)->role(), QAccessible::Window);
+        QCOMPARE(QAccessible::queryAccessibleInterface(Form2)->role(), QAccessible::Dialog);
+        QAccessibleInterface* result = QAccessible::queryAccessibleInterface(Form1->Label1);
+        QCOMPARE(result->role(), QAccessible::Notification);
+        QCOMPARE(QAccessible::queryAccessibleInterface(Form1->Label2)->role(),
+                 QAccessible::StaticText);
+        QCOMPARE(QAccessible::queryAccessibleInterface(Form2->Image1)->role(),
+                 QAccessible::Graphic);
+        QTest::keyClick(Form1->RadioButton1, Qt::Key_Return);
+        QCOMPARE(result->text(QAccessible::Name), kDefaultsSentence);
+    }
+
+    // Wrapped texts are given to screen readers by the lines they are drawn
+    // in: each line within its label, together the whole text.
+    void screenReadersReadTheHelpByLines() {
+        for (QLabel* label : {Form3->Label1, Form3->Label2, Form4->Label1}) {
+            QAccessibleTextInterface* text =
+                QAccessible::queryAccessibleInterface(label)->textInterface();
+            QVERIFY(text);
+            QString whole;
+            int lines = 0;
+            for (int offset = 0, start = 0, end = 0; offset < text->characterCount();
+                 offset = end, ++lines) {
+                const QString line =
+                    text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+                QCOMPARE(start, offset);
+                QVERIFY(end > start);
+                whole += line;
+                const QRect first = text->characterRect(start);
+                const int lastInk = start + int(line.trimmed().size()) - 1;
+                const QRect last = text->characterRect(lastInk);
+                QCOMPARE(first.top(), last.top());
+                QVERIFY2(QRect(label->mapToGlobal(QPoint(0, 0)), label->size())
+                             .contains(first.united(last)),
+                         qPrintable(line));
+                QCOMPARE(text->offsetAtPoint(first.center()), start);
+            }
+            QCOMPARE(whole, label->text());
+            QVERIFY2(lines >= 3, qPrintable(QString::number(lines)));
+        }
     }
 
     void drawsAtTheScreensPixelRatio() {

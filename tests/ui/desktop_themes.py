@@ -61,7 +61,7 @@ def result_line(session):
 import pyatspi
 def find(node, depth=0):
     if depth > 8: return None
-    if node.getRoleName() == "label" and node.name.startswith("Odpor"): return node.name
+    if node.getRoleName() == "notification" and node.name.startswith("Odpor"): return node.name
     for child in node:
         found = child is not None and find(child, depth + 1)
         if found: return found
