@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -328,6 +329,36 @@ QRectF inkedMillimetres(const QImage& page, qreal dpi) {
     return QRectF(left * mm, top * mm, (right + 1 - left) * mm, (bottom + 1 - top) * mm);
 }
 
+// Nanoseconds the calling thread has spent ready to run but waiting for a
+// processor (the kernel's scheduler statistics); 0 where the kernel keeps none.
+qint64 runQueueWaitNs() {
+    QFile schedstat(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!schedstat.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = schedstat.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() : 0;
+}
+
+// Milliseconds on the calling thread's clock, less the time it spent waiting
+// for a processor: what other programs on a busy machine cost it is not the
+// program's own delay, and is not counted.
+class ProgramClock {
+public:
+    void start() {
+        wall_.start();
+        waitedNs_ = runQueueWaitNs();
+    }
+    qint64 elapsed() const { return wall_.elapsed() - (runQueueWaitNs() - waitedNs_) / 1000000; }
+    qint64 restart() {
+        const qint64 elapsedMs = elapsed();
+        start();
+        return elapsedMs;
+    }
+
+private:
+    QElapsedTimer wall_;
+    qint64 waitedNs_ = 0;
+};
+
 // Longest time the GUI thread left a 5 ms timer waiting, while it lives.
 class StallMeter {
 public:
@@ -341,7 +372,7 @@ public:
     qint64 longest() const { return std::max(longest_, clock_.elapsed()); }
 
 private:
-    QElapsedTimer clock_;
+    ProgramClock clock_;
     QTimer timer_;
     qint64 longest_ = 0;
 };
@@ -356,7 +387,7 @@ qint64 repaintTime() {
         }
     } filter;
     Form2->installEventFilter(&filter);
-    QElapsedTimer clock;
+    ProgramClock clock;
     clock.start();
     Form2->update();
     const bool seen = QTest::qWaitFor([&filter] { return filter.seen; }, 5000);
@@ -368,7 +399,7 @@ qint64 repaintTime() {
 // would be, has calculated the result.
 qint64 calculationTime() {
     Form1->Label1->clear();
-    QElapsedTimer clock;
+    ProgramClock clock;
     clock.start();
     QMetaObject::invokeMethod(Form1->BitBtn1, &QPushButton::click, Qt::QueuedConnection);
     const bool calculated = QTest::qWaitFor([] { return !Form1->Label1->text().isEmpty(); }, 5000);
