@@ -13,7 +13,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xsession import Checks, PrivateSession, wait_for, window_titles  # noqa: E402
+from xsession import Checks, PrivateSession, exit_status, wait_for, window_titles  # noqa: E402
 
 PROGRAM = sys.argv[1]
 PINOUT_TITLE = "Vývody LED diody"
@@ -104,10 +104,7 @@ def quit_during_job(session, gate_action):
           "the program waits for its job")
 
     getattr(gate, gate_action)()
-    try:
-        status = program.wait(10)
-    except subprocess.TimeoutExpired:
-        status = None
+    status = exit_status(program)
     errors.seek(0)
     written = errors.read()
     errors.close()

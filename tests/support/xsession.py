@@ -239,6 +239,15 @@ class PrivateSession:
             self.folder.cleanup()
 
 
+def exit_status(process, seconds=10):
+    """The process's exit status once it has ended, or None if it is still
+    running after `seconds`."""
+    try:
+        return process.wait(seconds)
+    except subprocess.TimeoutExpired:
+        return None
+
+
 def visible_windows(session):
     """(id, title) of every visible top-level window.  The title is the UTF-8
     _NET_WM_NAME: the legacy WM_NAME follows the program's locale and cannot

@@ -10,7 +10,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xsession import Checks, PrivateSession, wait_for, window_id, window_titles  # noqa: E402
+from xsession import (Checks, PrivateSession, exit_status, wait_for, window_id,  # noqa: E402
+                      window_titles)
 
 # Large enough to overflow every caption laid out for the windows' 11-pixel font.
 LARGE_FONT = '"DejaVu Sans,16,-1,5,400,0,0,0,0,0,0,0,0,0,0,1"'
@@ -133,10 +134,7 @@ def walk_the_keys(session, env):
     key(session, "Escape")
     check(wait_for(lambda: "Warning" in window_titles(session)), "Esc asks again")
     key(session, "Return")
-    try:
-        status = program.wait(10)
-    except subprocess.TimeoutExpired:
-        status = None
+    status = exit_status(program)
     check(status == 0, "Enter answers Yes and Ledovar exits")
 
 

@@ -11,7 +11,8 @@ import sys
 from PIL import Image, ImageOps
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xsession import Checks, PrivateSession, wait_for, window_id, window_titles  # noqa: E402
+from xsession import (Checks, PrivateSession, exit_status, wait_for, window_id,  # noqa: E402
+                      window_titles)
 
 PROGRAM = sys.argv[1]
 LED_PICTURE = sys.argv[2]
@@ -217,10 +218,7 @@ def main():
         key(session, "alt+k")
         check(wait_for(lambda: "Warning" in window_titles(session)), "Alt+K asks too")
         key(session, "Return")
-        try:
-            status = program.wait(10)
-        except subprocess.TimeoutExpired:
-            status = None
+        status = exit_status(program)
         check(status == 0, "Enter answers Yes and Ledovar exits")
     return check.summary()
 

@@ -19,7 +19,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import atspi  # noqa: E402
-from xsession import Checks, PrivateSession, wait_for  # noqa: E402
+from xsession import Checks, PrivateSession, exit_status, wait_for  # noqa: E402
 
 PROGRAM = sys.argv[1]
 # "headless", or "nested" for a compositor with the keyboard of an X display.
@@ -192,10 +192,7 @@ def main():
             check(program.poll() is None, "and Ledovar keeps running")
         if check_opened(session, act(session, ["alt+k"], "Ledovar", "Konec"), "Warning"):
             act(session, ["Return"], "Warning", "Yes")
-        try:
-            status = program.wait(10)
-        except subprocess.TimeoutExpired:
-            status = None
+        status = exit_status(program)
         check(status == 0, "answering Yes ends Ledovar")
     return check.summary()
 

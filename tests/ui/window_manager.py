@@ -13,7 +13,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import atspi  # noqa: E402
-from xsession import Checks, PrivateSession, visible_windows, wait_for  # noqa: E402
+from xsession import Checks, PrivateSession, exit_status, visible_windows, wait_for  # noqa: E402
 
 PROGRAM = sys.argv[1]
 PINOUT_TITLE = "Vývody LED diody"
@@ -190,10 +190,7 @@ def main():
         key(session, "alt+k")
         check(wait_for(lambda: new_window(session, "Warning", set())), "Alt+K asks again")
         key(session, "Return")
-        try:
-            status = program.wait(10)
-        except subprocess.TimeoutExpired:
-            status = None
+        status = exit_status(program)
         check(status == 0, "Enter answers Yes and Ledovar exits")
     return check.summary()
 
