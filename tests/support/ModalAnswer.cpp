@@ -26,7 +26,7 @@ void closeModalWindows() {
 }  // namespace
 
 ModalAnswer answerModal(const std::function<void()>& trigger, QList<Qt::Key> keys,
-                        std::source_location caller) {
+                        const char* callerFile, int callerLine) {
     ModalAnswer answer;
     QPointer<QWidget> answered;
     QString failure;
@@ -68,12 +68,11 @@ ModalAnswer answerModal(const std::function<void()>& trigger, QList<Qt::Key> key
     deadline.start(kDeadlineMs);
     trigger();
     if (failure.isEmpty() && !answer.window) failure = QStringLiteral("no modal window came up");
-    if (!failure.isEmpty())
-        QTest::qFail(qPrintable(failure), caller.file_name(), int(caller.line()));
+    if (!failure.isEmpty()) QTest::qFail(qPrintable(failure), callerFile, callerLine);
     return answer;
 }
 
-ModalAnswer answerModal(const std::function<void()>& trigger, Qt::Key key,
-                        std::source_location caller) {
-    return answerModal(trigger, QList<Qt::Key>{key}, caller);
+ModalAnswer answerModal(const std::function<void()>& trigger, Qt::Key key, const char* callerFile,
+                        int callerLine) {
+    return answerModal(trigger, QList<Qt::Key>{key}, callerFile, callerLine);
 }

@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <QWindow>
 #include <functional>
-#include <source_location>
 
 // What a modal window showed, and the key that answered it.
 struct ModalAnswer {
@@ -25,8 +24,12 @@ struct ModalAnswer {
 // Triggers something that opens a modal window, then presses the keys in that
 // window once it is up and active.  Returns what it showed.  When no modal
 // window comes up, or the keys leave it open, the test fails at the caller's
-// line, and a window left open is closed so that the test goes on.
+// line, and a window left open is closed so that the test goes on.  (The
+// caller's line comes from the compilers' builtins: clang 14 has no
+// std::source_location with GCC's standard library.)
 ModalAnswer answerModal(const std::function<void()>& trigger, QList<Qt::Key> keys,
-                        std::source_location caller = std::source_location::current());
+                        const char* callerFile = __builtin_FILE(),
+                        int callerLine = __builtin_LINE());
 ModalAnswer answerModal(const std::function<void()>& trigger, Qt::Key key,
-                        std::source_location caller = std::source_location::current());
+                        const char* callerFile = __builtin_FILE(),
+                        int callerLine = __builtin_LINE());
