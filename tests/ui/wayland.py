@@ -147,7 +147,9 @@ def main():
         program = session.start([PROGRAM], env=dict(session.env, QT_ACCESSIBILITY="1",
                                                     QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                                                     **SANITIZER_OPTIONS, **PRINT_ENV))
-        check(wait_for(lambda: atspi.titles(session) == ["Ledovar"]),
+        # With the nested compositor and the rest of the suite on two
+        # processors, the first window has been seen to take over 10 s.
+        check(wait_for(lambda: atspi.titles(session) == ["Ledovar"], 60),
               "the calculator window is shown")
         check([window["title"] for window in toplevels(session)] == ["Ledovar"],
               "as a Wayland window titled Ledovar")
