@@ -261,8 +261,10 @@ private slots:
     void errorBoxIsolatesAQuotedRightToLeftText() {
         QFETCH(QString, typed);
         QFETCH(QString, shown);
-        const QString text =
-            ErrorBoxText("'" + typed.toStdString() + "' is not a valid integer value");
+        std::string message = "'";  // appended, as above, for GCC 12
+        message += typed.toStdString();
+        message += "' is not a valid integer value";
+        const QString text = ErrorBoxText(message);
         QCOMPARE(text, shown);
         // Laid out as the box's label does, the sentence starts on the left
         // and its full stop is its rightmost character.
