@@ -92,6 +92,11 @@ def frame_place(session, window):
     return int(match[1]) - extents[0], int(match[2]) - extents[2]
 
 
+def calculator_alone_and_active(session, main):
+    """True once the calculator is the only window shown and has the focus."""
+    return wait_for(lambda: active_window(session) == main and len(visible_windows(session)) == 1)
+
+
 def check_attached_modal(session, main, title, what):
     """Checks the modal window `title` that has just been asked for, and
     returns its id (None when it did not appear)."""
@@ -139,15 +144,13 @@ def main():
         click(session, main_window, HELP_BUTTON)
         check_attached_modal(session, main_window, "Nápověda", "a click on Nápověda")
         key(session, "Return")
-        check(wait_for(lambda: active_window(session) == main_window
-                       and len(visible_windows(session)) == 1),
+        check(calculator_alone_and_active(session, main_window),
               "Enter closes it and the calculator has the focus again")
 
         key(session, "alt+o")
         check_attached_modal(session, main_window, "O autorovi", "Alt+O")
         key(session, "Return")
-        check(wait_for(lambda: active_window(session) == main_window
-                       and len(visible_windows(session)) == 1), "Enter closes it")
+        check(calculator_alone_and_active(session, main_window), "Enter closes it")
 
         # The pinout window: attached too, but the calculator stays usable.
         key(session, "alt+v")
@@ -177,15 +180,13 @@ def main():
             check("'' is not a valid integer value." in atspi.names(session),
                   "the error box tells why")
         key(session, "Return")
-        check(wait_for(lambda: active_window(session) == main_window
-                       and len(visible_windows(session)) == 1),
+        check(calculator_alone_and_active(session, main_window),
               "Enter closes it and the calculator has the focus again")
 
         key(session, "Escape")
         check_attached_modal(session, main_window, "Warning", "Esc")
         key(session, "Escape")
-        check(wait_for(lambda: active_window(session) == main_window
-                       and len(visible_windows(session)) == 1) and program.poll() is None,
+        check(calculator_alone_and_active(session, main_window) and program.poll() is None,
               "Esc answers No, and the calculator has the focus again")
         key(session, "alt+k")
         check(wait_for(lambda: new_window(session, "Warning", set())), "Alt+K asks again")
