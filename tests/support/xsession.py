@@ -239,6 +239,17 @@ class PrivateSession:
             self.folder.cleanup()
 
 
+def key(session, *keys):
+    """Real key presses, as xdotool sends them to the focused window."""
+    session.run("xdotool", "key", "--clearmodifiers", *keys)
+
+
+def focus_main_window(session):
+    """What a window manager does when a window closes: focus goes back to the
+    main window.  A bare Xvfb runs none, so the tests do it."""
+    session.run("xdotool", "search", "--onlyvisible", "--name", "^Ledovar$", "windowfocus", "--sync")
+
+
 def exit_status(process, seconds=10):
     """The process's exit status once it has ended, or None if it is still
     running after `seconds`."""

@@ -10,8 +10,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xsession import (Checks, PrivateSession, exit_status, wait_for, window_id,  # noqa: E402
-                      window_titles)
+from xsession import (Checks, PrivateSession, exit_status, focus_main_window,  # noqa: E402
+                      key, wait_for, window_id, window_titles)
 
 # Large enough to overflow every caption laid out for the windows' 11-pixel font.
 LARGE_FONT = '"DejaVu Sans,16,-1,5,400,0,0,0,0,0,0,0,0,0,0,1"'
@@ -71,15 +71,6 @@ for app in pyatspi.Registry.getDesktop(0):
         print(find(app) or "")
 '''
     return session.run("/usr/bin/python3", "-c", script).strip()
-
-
-def key(session, *keys):
-    session.run("xdotool", "key", "--clearmodifiers", *keys)
-
-
-def focus_main_window(session):
-    """Without a window manager the test gives the focus back itself."""
-    session.run("xdotool", "search", "--onlyvisible", "--name", "^Ledovar$", "windowfocus", "--sync")
 
 
 def icon_sizes(session, title):

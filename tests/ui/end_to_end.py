@@ -11,8 +11,8 @@ import sys
 from PIL import Image, ImageOps
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xsession import (Checks, PrivateSession, exit_status, wait_for, window_id,  # noqa: E402
-                      window_titles)
+from xsession import (Checks, PrivateSession, exit_status, focus_main_window,  # noqa: E402
+                      key, wait_for, window_id, window_titles)
 
 PROGRAM = sys.argv[1]
 LED_PICTURE = sys.argv[2]
@@ -24,16 +24,6 @@ PRINT_ENV = {name: os.environ[name] for name in ("CUPS_SERVER", "CUPS_SERVERROOT
 PRINT_OUTPUT = os.environ["LEDOVAR_TEST_PRINT_OUTPUT"]
 DEFAULTS = "Odpor rezistoru je -15.00 Ohmů."
 check = Checks()
-
-
-def focus_main_window(session):
-    """What a window manager does when a window closes: focus goes back to the
-    main window.  Xvfb runs none here, so the test does it."""
-    session.run("xdotool", "search", "--onlyvisible", "--name", "^Ledovar$", "windowfocus", "--sync")
-
-
-def key(session, *keys):
-    session.run("xdotool", "key", "--clearmodifiers", *keys)
 
 
 def window_geometry(session, title):

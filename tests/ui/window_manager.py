@@ -13,7 +13,8 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import atspi  # noqa: E402
-from xsession import Checks, PrivateSession, exit_status, visible_windows, wait_for  # noqa: E402
+from xsession import (Checks, PrivateSession, exit_status, key, visible_windows,  # noqa: E402
+                      wait_for)
 
 PROGRAM = sys.argv[1]
 PINOUT_TITLE = "Vývody LED diody"
@@ -26,10 +27,6 @@ CUSTOM_VOLTAGE, BARE_BACKGROUND = (20, 104), (228, 220)
 MWM_FLAG_FUNCTIONS, MWM_FLAG_DECORATIONS = 1, 2
 MWM_FUNC_ALL, MWM_FUNC_MINIMIZE, MWM_DECOR_ALL, MWM_DECOR_MINIMIZE = 1, 8, 1, 32
 check = Checks()
-
-
-def key(session, *keys):
-    session.run("xdotool", "key", "--clearmodifiers", *keys)
 
 
 def click(session, window, position):
