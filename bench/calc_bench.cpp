@@ -2,11 +2,11 @@
 // seventeen decimals) of the same results: build/bench/calc_bench
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <cfenv>
 #include <charconv>
 #include <vector>
 
+#include "Presets.h"
 #include "ResistorCalculation.h"
 #include "SeriesResistance.h"
 
@@ -38,16 +38,15 @@ const std::vector<TResistorInput> kMixedRequests = mixed();
 
 // The resistances the requests give, for the floor.
 std::vector<double> resistances(const std::vector<TResistorInput>& requests) {
-    constexpr std::array<std::int32_t, 3> kMillivolts{1500, 3000, 4500};
-    constexpr std::array<std::int32_t, 3> kMilliamperes{10, 15, 20};
+    using namespace ledovar;
     std::vector<double> values;
     for (const TResistorInput& input : requests)
         values.push_back(ledovar::SeriesResistance(
             input.Battery == bcCustom ? ParseCustomValue(input.VoltageText)
-                                      : kMillivolts.at(input.Battery),
+                                      : kBatteryMillivolts.at(input.Battery),
             input.Color,
             input.Current == ccCustom ? ParseCustomValue(input.CurrentText)
-                                      : kMilliamperes.at(input.Current)));
+                                      : kCurrentMilliamperes.at(input.Current)));
     return values;
 }
 

@@ -1,10 +1,10 @@
-// The arithmetic of the calculation on its own, for the tests that compare it
-// with other ways of computing it.
+// The arithmetic of the calculation: the resistance from the battery voltage,
+// the LED colour and the current.
 #pragma once
 
 #include <cstdint>
 
-#include "ResistorCalculation.h"
+#include "ResistorInput.h"
 
 namespace ledovar {
 

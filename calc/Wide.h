@@ -33,6 +33,12 @@ struct Wide {
     }
 };
 
+// Rounding to nearest, ties to even, of a number cut after its bit kept: half
+// is the first bit cut off, rest whether any bit after it is set.
+constexpr bool RoundsUp(std::uint64_t kept, bool half, bool rest) {
+    return half && (rest || (kept & 1) != 0);
+}
+
 constexpr bool operator<(const Wide& a, const Wide& b) {
     return a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
+#include "Presets.h"
 
 namespace {
 
@@ -62,9 +63,7 @@ void expectSentence(const TResistorInput& input, double ohms) {
 }
 
 void checkRequest(const TResistorInput& input) {
-    static const double kMillivolts[] = {1500, 3000, 4500};
-    static const double kMilliamperes[] = {10, 15, 20};
-    static const double kLedVolts[] = {1.65, 2.0, 3.0};
+    using namespace ledovar;
     // The voltage is read first: when both texts are bad, its error is the one.
     std::optional<std::int32_t> voltage, current;
     if (input.Battery == bcCustom && !(voltage = ReadCustomValue(input.VoltageText)))
@@ -73,8 +72,8 @@ void checkRequest(const TResistorInput& input) {
     if (input.Current == ccCustom && !(current = ReadCustomValue(input.CurrentText)))
         return expectError<EConvertError>(
             input, "'" + input.CurrentText + "' is not a valid integer value");
-    const double millivolts = voltage ? *voltage : kMillivolts[input.Battery];
-    const double milliamperes = current ? *current : kMilliamperes[input.Current];
+    const double millivolts = voltage ? *voltage : kBatteryMillivolts[input.Battery];
+    const double milliamperes = current ? *current : kCurrentMilliamperes[input.Current];
 
     const long double difference =
         static_cast<long double>(millivolts) / 1000 - kLedVolts[input.Color];

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Presets.h"
 #include "ResistorCalculation.h"
 #include "SeriesResistance.h"
 
@@ -23,7 +24,7 @@ namespace {
 
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-constexpr std::array<double, 3> kLedVolts{1.65, 2.0, 3.0};
+using ledovar::kLedVolts;
 constexpr std::array<TLedColor, 3> kColors{lcRed, lcYellow, lcGreen};
 
 enum class Kind { Value, ZeroDivide, InvalidOp };
