@@ -2,12 +2,13 @@
 """Builds the libFuzzer targets with Debian's clang and runs each one for a
 bounded time, starting from the committed seed corpus.
 
-  run_fuzzers.py SOURCE-FOLDER BUILD-FOLDER SECONDS
+  run_fuzzers.py SOURCE-FOLDER BUILD-FOLDER SECONDS [WERROR]
 
-The clang build goes to BUILD-FOLDER/fuzz-clang.  New inputs the fuzzers find
-stay in BUILD-FOLDER/fuzz-corpus (the committed corpus is only read); an
-input that breaks a target is kept in BUILD-FOLDER/fuzz-artifacts and the run
-fails: copy it to fuzz/regressions/TARGET to keep it as a replay test."""
+The clang build (the fuzz preset) goes to BUILD-FOLDER/fuzz-clang, its
+warnings errors when WERROR is ON.  New inputs the fuzzers find stay in
+BUILD-FOLDER/fuzz-corpus (the committed corpus is only read); an input that
+breaks a target is kept in BUILD-FOLDER/fuzz-artifacts and the run fails:
+copy it to fuzz/regressions/TARGET to keep it as a replay test."""
 import base64
 import os
 import re
@@ -18,20 +19,19 @@ import sys
 TARGETS = ("ParseCustomValue", "CalculateResistor")
 
 
-def configure_and_build(source, folder, *options):
-    subprocess.run(["cmake", "-S", source, "-B", folder, "-DLEDOVAR_FUZZ=ON",
-                    "-DCMAKE_CXX_COMPILER=clang++", "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
-                    "-DBUILD_TESTING=OFF", *options], check=True, stdout=subprocess.DEVNULL)
+def configure_and_build(source, folder, preset, werror):
+    subprocess.run(["cmake", "--preset", preset, "-S", source, "-B", folder,
+                    f"-DLEDOVAR_WERROR={werror}"], check=True, stdout=subprocess.DEVNULL)
     # The CPUs this process may run on, not the machine's total.
     subprocess.run(["cmake", "--build", folder, "-j", str(len(os.sched_getaffinity(0)))], check=True,
                     stdout=subprocess.DEVNULL)
 
 
-def print_coverage(source, build):
+def print_coverage(source, build, werror):
     """Line and branch coverage of the calculation that the fuzzed corpora
     reach, measured with source-based coverage on the replay programs."""
     folder = os.path.join(build, "fuzz-coverage")
-    configure_and_build(source, folder, "-DLEDOVAR_FUZZ_COVERAGE=ON")
+    configure_and_build(source, folder, "fuzz-coverage", werror)
     llvm = "/usr/lib/llvm-14/bin/"
     profiles, programs = [], []
     for target in TARGETS:
@@ -45,16 +45,17 @@ def print_coverage(source, build):
     subprocess.run([llvm + "llvm-profdata", "merge", "-o", merged, *profiles], check=True)
     report = subprocess.run(
         [llvm + "llvm-cov", "report", programs[0], "-object", programs[1],
-         "-instr-profile", merged, os.path.join(source, "calc", "ResistorCalculation.cpp")],
+         "-instr-profile", merged, os.path.join(source, "calc")],
         capture_output=True, text=True, check=True).stdout
-    print("coverage of calc/ResistorCalculation.cpp by both corpora:")
+    print("coverage of calc/ by both corpora:")
     print(report)
 
 
 def main():
     source, build, seconds = sys.argv[1], sys.argv[2], sys.argv[3]
+    werror = sys.argv[4] if len(sys.argv) > 4 else "OFF"
     clang_build = os.path.join(build, "fuzz-clang")
-    configure_and_build(source, clang_build)
+    configure_and_build(source, clang_build, "fuzz", werror)
     failed = []
     for target in TARGETS:
         corpus = os.path.join(build, "fuzz-corpus", target)
@@ -81,7 +82,7 @@ def main():
                 with open(os.path.join(artifacts, name), "rb") as crash:
                     print(f"kept {artifacts}{name}, base64:", base64.b64encode(crash.read()).decode())
     if not failed:
-        print_coverage(source, build)
+        print_coverage(source, build, werror)
     return 1 if failed else 0
 
 

@@ -1,7 +1,7 @@
 # Cross-building for arm64 with Debian's g++-aarch64-linux-gnu; the programs
 # run under qemu-user with the arm64 C and C++ libraries of that package.
-#   cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=tools/cross/aarch64-linux-gnu.cmake \
-#         -DLEDOVAR_CALC_ONLY=ON -DBUILD_TESTING=ON
+# The arm64 preset builds the calculation and its tests with it:
+#   cmake --workflow --preset arm64
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)

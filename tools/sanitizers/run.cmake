@@ -1,6 +1,6 @@
-# The sanitized build of a source tree, configured, built and tested in a
+# The asan preset's build of a source tree, configured, built and tested in a
 # folder of its own:
-#   cmake -DSOURCE=<source folder> -DBINARY=<build folder> -P run.cmake
+#   cmake -DSOURCE=<source folder> -DBINARY=<build folder> [-DWERROR=ON] -P run.cmake
 # As many jobs as CPUs this process may run on (nproc follows the affinity
 # mask taskset sets), not the machine's total.
 execute_process(COMMAND nproc OUTPUT_VARIABLE cores OUTPUT_STRIP_TRAILING_WHITESPACE
@@ -8,8 +8,12 @@ execute_process(COMMAND nproc OUTPUT_VARIABLE cores OUTPUT_STRIP_TRAILING_WHITES
 if(failed OR NOT cores)
   set(cores 1)
 endif()
+if(NOT DEFINED WERROR)
+  set(WERROR OFF)
+endif()
 
-execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BINARY} --preset asan
+execute_process(COMMAND ${CMAKE_COMMAND} --preset asan -S ${SOURCE} -B ${BINARY}
+                        -DLEDOVAR_WERROR=${WERROR}
                 OUTPUT_QUIET RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "configuring the sanitized build failed")
