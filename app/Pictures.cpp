@@ -1,5 +1,6 @@
 #include "Pictures.h"
 
+#include <QGuiApplication>
 #include <QImageReader>
 
 QImage ReadPng(const QString& path) {
@@ -8,12 +9,13 @@ QImage ReadPng(const QString& path) {
     return reader.read();
 }
 
-QPixmap Picture(const QString& name, QSize size, qreal ratio) {
-    QImage image = ReadPng(QStringLiteral(":/%1%2.png").arg(name, ratio > 1 ? "@2x" : ""));
-    const QSize pixels = size * ratio;
-    if (image.size() != pixels)
-        image = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QPixmap pixmap = QPixmap::fromImage(std::move(image));
-    pixmap.setDevicePixelRatio(ratio);
+QPixmap ProgramPicture(const QString& path) {
+    // The same choice QIcon makes for a file it is given: the @2x picture for
+    // the sharpest screen there is.
+    const bool highDensity = qGuiApp->devicePixelRatio() > 1;
+    QString file = path;
+    if (highDensity) file.insert(file.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
+    QPixmap pixmap = QPixmap::fromImage(ReadPng(file));
+    if (highDensity) pixmap.setDevicePixelRatio(2);
     return pixmap;
 }

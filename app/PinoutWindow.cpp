@@ -1,15 +1,11 @@
 #include "PinoutWindow.h"
 
 #include "ErrorBox.h"
-#include "Pictures.h"
 #include "Printer.h"
 
 PinoutWindow::PinoutWindow(QWidget* owner)
     : ProgramWindow(Frame::Dialog, Placement::AsDesigned, owner) {
     ui.setupUi(this);  // its place too: the form's "pos" (uic leaves out a form's x and y)
-    // Designer's picture is the 1x file; a HiDPI screen needs the @2x one.
-    ui.picture->setPixmap(
-        Picture(QStringLiteral("led-pinout"), ui.picture->size(), devicePixelRatio()));
     // A screen reader reads a window's description when the window opens:
     // here, what the picture shows.
     setAccessibleDescription(ui.picture->accessibleName());
