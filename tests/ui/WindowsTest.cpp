@@ -72,6 +72,18 @@ class WindowsTest : public QObject {
 private slots:
     void initTestCase() {
         SetUpApplication(*qApp);
+        // The program reads its own pictures as PNG: building the windows,
+        // their glyphs and the window icon included, loads no image format
+        // plugin (each costs start-up time, some pull in large libraries).
+        {
+            CalculatorWindow window;
+            window.pinoutWindow();
+            window.helpWindow();
+            window.aboutWindow();
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            QVERIFY(maps.open(QIODevice::ReadOnly));
+            QVERIFY(!maps.readAll().contains("/imageformats/"));
+        }
         // A run in a given locale must really have it: setlocale falls back to
         // "C" without a word when the locale is not installed.
         const QString expected = qEnvironmentVariable("LEDOVAR_EXPECT_LOCALE");
