@@ -8,8 +8,6 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
-#include "Shell.h"
-
 namespace {
 
 constexpr auto kAnnouncing = "ledovarAnnouncing";
@@ -171,11 +169,11 @@ QAccessibleInterface* ProgramInterface(const QString& className, QObject* object
         if (window->windowType() == Qt::Window)
             return new QAccessibleWidget(window, QAccessible::Window);
     }
-    // The labels of the program's own windows; the toolkit's message boxes
-    // and tooltips keep theirs.
+    // The labels of the program's own windows (all of them ProgramWindows);
+    // the toolkit's message boxes and tooltips keep theirs.
     if (className == QLatin1String("QLabel")) {
         auto* label = static_cast<QLabel*>(object);
-        if (dynamic_cast<TForm*>(label->window())) return new TLabelAccessible(label);
+        if (label->window()->inherits("ProgramWindow")) return new TLabelAccessible(label);
     }
     return nullptr;
 }

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "Shell.h"
+#include "ErrorBox.h"
 
 // The test build shortens the deadline and names a library it can take away.
 #ifndef LEDOVAR_PRINT_SERVER_DEADLINE_MS
@@ -260,7 +260,7 @@ void PrintImage(const QImage& image, qreal screenDpiX, qreal screenDpiY) {
                     if (job.get() != current) return;  // FinishPrinting took it
                     const std::string failure = endJob();
                     QApplication::restoreOverrideCursor();
-                    if (!failure.empty()) RunHandler([&failure] { throw EPrinter(failure); });
+                    if (!failure.empty()) ShowError(EPrinter(failure));
                 },
                 Qt::QueuedConnection);
         });

@@ -9,9 +9,15 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "Forms.h"
+#include "Application.h"
+#include "CalculatorWindow.h"
+#include "Controls.h"
+#include "ErrorBox.h"
+#include "PinoutWindow.h"
 
 namespace {
+
+CalculatorWindow* calculator = nullptr;
 
 // VmHWM (peak) and VmRSS (current), in MiB.
 std::pair<double, double> residentMemory() {
@@ -35,26 +41,29 @@ void report(const char* when, int rounds) {
 // One round of everything, scaled: `calculations` requests through the
 // window, one error box, and every window opened and closed once.
 void round(int index, int calculations) {
-    const QList<QAbstractButton*> batteries = Form1->BatteryOptions->buttons();
-    const QList<QAbstractButton*> currents = Form1->CurrentOptions->buttons();
-    const QList<QAbstractButton*> colours = Form1->ColorOptions->buttons();
+    const QList<QAbstractButton*> batteries =
+        control<QButtonGroup>(calculator, "batteryOptions")->buttons();
+    const QList<QAbstractButton*> currents =
+        control<QButtonGroup>(calculator, "currentOptions")->buttons();
+    const QList<QAbstractButton*> colours =
+        control<QButtonGroup>(calculator, "colorOptions")->buttons();
     for (int i = 0; i < calculations; ++i) {
         const int n = index * calculations + i;
         batteries[n % batteries.size()]->setChecked(true);
         currents[n / batteries.size() % currents.size()]->setChecked(true);
         colours[n % colours.size()]->setChecked(true);
-        Form1->Edit1->setText(QString::number(1000 + n % 9000));
-        Form1->Edit2->setText(QString::number(1 + n % 50));
-        Form1->BitBtn1->click();
+        edit(calculator, "customVoltageEdit")->setText(QString::number(1000 + n % 9000));
+        edit(calculator, "customCurrentEdit")->setText(QString::number(1 + n % 50));
+        button(calculator, "okButton")->click();
     }
-    Form1->BatteryOptions->button(bcCustom)->setChecked(true);
-    Form1->Edit1->setText(QStringLiteral("chyba %1").arg(index));
-    Form1->BitBtn1->click();  // the error box
-    Form1->BitBtn2->click();  // the pinout window, then its OK
-    Form2->BitBtn2->click();
-    Form1->BitBtn3->click();  // help
-    Form1->BitBtn4->click();  // about
-    Form1->BitBtn5->click();  // the quit question, answered No
+    control<QButtonGroup>(calculator, "batteryOptions")->button(bcCustom)->setChecked(true);
+    edit(calculator, "customVoltageEdit")->setText(QStringLiteral("chyba %1").arg(index));
+    button(calculator, "okButton")->click();      // the error box
+    button(calculator, "pinoutButton")->click();  // the pinout window, then its OK
+    button(calculator->pinoutWindow(), "closeButton")->click();
+    button(calculator, "helpButton")->click();   // help
+    button(calculator, "aboutButton")->click();  // about
+    button(calculator, "quitButton")->click();   // the quit question, answered No
 }
 
 }  // namespace
@@ -62,9 +71,10 @@ void round(int index, int calculations) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    InitializeApplication(application);
-    CreateForms();
-    Form1->show();
+    SetUpApplication(application);
+    CalculatorWindow window;
+    calculator = &window;
+    calculator->show();
 
     // Every modal window is closed as soon as it is up: the error box and the
     // quit question by their Esc answer (OK, No), help and about by closing.
@@ -85,6 +95,5 @@ int main(int argc, char** argv) {
     report("end", kRounds);
     std::printf("%d calculations, %d error boxes, every window opened and closed %d times\n",
                 kRounds * kCalculationsPerRound, kRounds, kRounds);
-    DestroyForms();
     return 0;
 }

@@ -19,11 +19,17 @@
 #include <QtTest>
 #include <atomic>
 
-#include "Forms.h"
+#include "Application.h"
+#include "CalculatorWindow.h"
+#include "Controls.h"
+#include "ErrorBox.h"
 #include "ModalAnswer.h"
+#include "PinoutWindow.h"
 #include "Printer.h"
 
 namespace {
+
+CalculatorWindow* calculator = nullptr;
 
 constexpr auto kQueue = "ledovar-pdf";  // the server's default queue
 constexpr auto kOtherQueue = "ledovar-other";
@@ -292,7 +298,7 @@ bool printed = false;  // whether this process has printed yet
 
 void pressPrint() {
     printed = true;
-    Form2->BitBtn1->click();
+    button(calculator->pinoutWindow(), "printButton")->click();
 }
 
 // Presses "Tisk" and answers the error box the job ends with.
@@ -386,23 +392,25 @@ qint64 repaintTime() {
             return false;
         }
     } filter;
-    Form2->installEventFilter(&filter);
+    calculator->pinoutWindow()->installEventFilter(&filter);
     ProgramClock clock;
     clock.start();
-    Form2->update();
+    calculator->pinoutWindow()->update();
     const bool seen = QTest::qWaitFor([&filter] { return filter.seen; }, 5000);
-    Form2->removeEventFilter(&filter);
+    calculator->pinoutWindow()->removeEventFilter(&filter);
     return seen ? clock.elapsed() : std::numeric_limits<qint64>::max();
 }
 
 // Milliseconds until a click on the calculator's OK, queued as a user's
 // would be, has calculated the result.
 qint64 calculationTime() {
-    Form1->Label1->clear();
+    label(calculator, "resultLine")->clear();
     ProgramClock clock;
     clock.start();
-    QMetaObject::invokeMethod(Form1->BitBtn1, &QPushButton::click, Qt::QueuedConnection);
-    const bool calculated = QTest::qWaitFor([] { return !Form1->Label1->text().isEmpty(); }, 5000);
+    QMetaObject::invokeMethod(button(calculator, "okButton"), &QPushButton::click,
+                              Qt::QueuedConnection);
+    const bool calculated =
+        QTest::qWaitFor([] { return !label(calculator, "resultLine")->text().isEmpty(); }, 5000);
     return calculated ? clock.elapsed() : std::numeric_limits<qint64>::max();
 }
 
@@ -413,7 +421,7 @@ class PrintingTest : public QObject {
 
 private slots:
     void initTestCase() {
-        InitializeApplication(*qApp);
+        SetUpApplication(*qApp);
         QVERIFY2(!qEnvironmentVariableIsEmpty("CUPS_SERVER"), "run me through cups_server.py");
         // The CUPS library this build prints with: a link to the real one.
         Dl_info real{};
@@ -425,17 +433,18 @@ private slots:
     }
 
     void init() {
-        CreateForms();
-        Form1->show();
-        Form2->show();
-        Form2->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        calculator = new CalculatorWindow;
+        calculator->show();
+        calculator->pinoutWindow()->show();
+        calculator->pinoutWindow()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(calculator->pinoutWindow()));
     }
 
     void cleanup() {
         settledJobCounts();
         QFile::link(realLibrary_, link_);
-        DestroyForms();
+        delete calculator;
+        calculator = nullptr;
     }
 
     // First of all: the library is looked for at each print until it has
@@ -518,10 +527,11 @@ private slots:
         tool("pdfimages", {"-png", output, images.filePath("image")});
         const QImage printed(images.filePath("image-000.png"));
         QCOMPARE(printed.size(), QSize(150, 185));
-        QCOMPARE(printed.convertToFormat(QImage::Format_RGB32),
-                 Form2->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(
+            printed.convertToFormat(QImage::Format_RGB32),
+            calculator->pinoutWindow()->grab().toImage().convertToFormat(QImage::Format_RGB32));
         QVERIFY(!QFile::exists(images.filePath("image-001.png")));
-        QVERIFY(Form2->isVisible());
+        QVERIFY(calculator->pinoutWindow()->isVisible());
     }
 
     void faultsReachTheErrorBoxAndLeaveNoJob_data() {
@@ -544,7 +554,7 @@ private slots:
         QFETCH(QString, breakIt);
         QFETCH(QString, message);
         const JobCounts before = settledJobCounts();
-        const QImage window = Form2->grab().toImage();
+        const QImage window = calculator->pinoutWindow()->grab().toImage();
         const QByteArray server = qgetenv("CUPS_SERVER");
         std::optional<ServerGate> gate;
         std::optional<ServerSwitch> through;
@@ -589,8 +599,8 @@ private slots:
         QCOMPARE(answer.title, QStringLiteral("Ledovar"));
         QCOMPARE(answer.icon, QMessageBox::Critical);
         QCOMPARE(answer.text, message);
-        QVERIFY(Form2->isVisible());
-        QCOMPARE(Form2->grab().toImage(), window);
+        QVERIFY(calculator->pinoutWindow()->isVisible());
+        QCOMPARE(calculator->pinoutWindow()->grab().toImage(), window);
         // Nothing printed, nothing left waiting (a cancelled job stays in the
         // server's history).
         const JobCounts after = settledJobCounts();
@@ -661,15 +671,14 @@ private slots:
                 10000);
             if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
         });
-        if (window == "help") Form1->BitBtn3->click();
-        if (window == "about") Form1->BitBtn4->click();
-        if (window == "quit") Form1->BitBtn5->click();
-        if (window == "error")
-            RunHandler([] { throw EConvertError("'x' is not a valid integer value"); });
+        if (window == "help") button(calculator, "helpButton")->click();
+        if (window == "about") button(calculator, "aboutButton")->click();
+        if (window == "quit") button(calculator, "quitButton")->click();
+        if (window == "error") ShowError(EConvertError("'x' is not a valid integer value"));
 
         QVERIFY(modal);
         QVERIFY(completedMeanwhile);
-        QVERIFY(Form1->isVisible());
+        QVERIFY(calculator->isVisible());
         QCOMPARE(settledJobCounts().total, before.total + 1);
     }
 
@@ -704,7 +713,7 @@ private slots:
             },
             Qt::Key_Return);
         QCOMPARE(answer.text, QStringLiteral("Printer selected is not valid."));
-        QVERIFY(Form2->isVisible());
+        QVERIFY(calculator->pinoutWindow()->isVisible());
     }
 
 private:

@@ -17,7 +17,13 @@
 #include <cstdlib>
 #include <functional>
 
-#include "Forms.h"
+#include "AboutWindow.h"
+#include "Application.h"
+#include "CalculatorWindow.h"
+#include "Controls.h"
+#include "ErrorBox.h"
+#include "HelpWindow.h"
+#include "PinoutWindow.h"
 
 namespace {
 
@@ -88,8 +94,12 @@ TInk measureInk(QWidget* window, QWidget* control, const TText& text) {
     return result;
 }
 
+CalculatorWindow* calculator = nullptr;
+
+// All four windows, the three others built as the calculator builds them.
 QList<QWidget*> windows() {
-    return {Form1, Form2, Form3, Form4};
+    return {calculator, calculator->pinoutWindow(), calculator->helpWindow(),
+            calculator->aboutWindow()};
 }
 
 QString nameOf(QWidget* widget) {
@@ -105,23 +115,26 @@ class ThemeTest : public QObject {
 
 private slots:
     void initTestCase() {
-        InitializeApplication(*qApp);
-        CreateForms();
+        SetUpApplication(*qApp);
+        calculator = new CalculatorWindow;
         for (QWidget* window : windows()) {
             window->show();
             QVERIFY(QTest::qWaitForWindowExposed(window));
         }
         // A theme may apply its settings once the event loop runs.
         QTest::qWait(200);
-        Form1->BitBtn1->click();
-        QVERIFY(!Form1->Label1->text().isEmpty());
-        Form1->Edit1->setText(QStringLiteral("1500"));
-        Form1->Edit2->setText(QStringLiteral("12"));
+        button(calculator, "okButton")->click();
+        QVERIFY(!label(calculator, "resultLine")->text().isEmpty());
+        edit(calculator, "customVoltageEdit")->setText(QStringLiteral("1500"));
+        edit(calculator, "customCurrentEdit")->setText(QStringLiteral("12"));
         qInfo("platform theme %s, window colour %s", qgetenv("QT_QPA_PLATFORMTHEME").constData(),
-              qPrintable(Form1->palette().color(QPalette::Window).name()));
+              qPrintable(calculator->palette().color(QPalette::Window).name()));
     }
 
-    void cleanupTestCase() { DestroyForms(); }
+    void cleanupTestCase() {
+        delete calculator;
+        calculator = nullptr;
+    }
 
     void everyTextStandsOutFromItsGround() {
         QStringList unreadable;
@@ -145,7 +158,7 @@ private slots:
         // then answered OK and No.
         for (const std::function<void()>& open : std::initializer_list<std::function<void()>>{
                  [] { ShowError(EConvertError("'x' is not a valid integer value")); },
-                 [] { Form1->BitBtn5->click(); }}) {
+                 [] { button(calculator, "quitButton")->click(); }}) {
             bool measured = false;
             QTimer::singleShot(0, [&] {
                 auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -161,7 +174,7 @@ private slots:
             open();
             QVERIFY(measured);
         }
-        QVERIFY(Form1->isVisible());
+        QVERIFY(calculator->isVisible());
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral(", "))));
     }
 
@@ -170,14 +183,14 @@ private slots:
         if (qEnvironmentVariable("LEDOVAR_EXPECT_DESIGNED_COLOURS") != QLatin1String("1"))
             QSKIP("a dark or high-contrast theme");
         const QList<std::pair<QWidget*, QColor>> designed{
-            {Form1->Label1, QColor(0, 0, 0)},
-            {Form1->Label2, QColor(0, 0, 128)},
-            {Form1->BitBtn1, QColor(0, 0, 0)},
+            {label(calculator, "resultLine"), QColor(0, 0, 0)},
+            {label(calculator, "resultCaption"), QColor(0, 0, 128)},
+            {button(calculator, "okButton"), QColor(0, 0, 0)},
         };
         for (const auto& [control, colour] : designed) {
             QCOMPARE(control->palette().color(control->foregroundRole()), colour);
             // The darkest ink may still be a touch lighter on a button's gradient.
-            const QColor ink = measureInk(Form1, control, *textOf(control)).ink;
+            const QColor ink = measureInk(calculator, control, *textOf(control)).ink;
             QVERIFY2(std::abs(ink.red() - colour.red()) <= 8 &&
                          std::abs(ink.green() - colour.green()) <= 8 &&
                          std::abs(ink.blue() - colour.blue()) <= 8,

@@ -19,10 +19,28 @@
 #include <new>
 #include <stdexcept>
 
-#include "Forms.h"
+#include "AboutWindow.h"
+#include "Application.h"
+#include "CalculatorWindow.h"
+#include "Controls.h"
+#include "ErrorBox.h"
+#include "HelpWindow.h"
 #include "ModalAnswer.h"
+#include "PinoutWindow.h"
 
 namespace {
+
+CalculatorWindow* calculator = nullptr;
+
+PinoutWindow* pinoutWindow() {
+    return calculator->pinoutWindow();
+}
+HelpWindow* helpWindow() {
+    return calculator->helpWindow();
+}
+AboutWindow* aboutWindow() {
+    return calculator->aboutWindow();
+}
 
 const QString kDefaultsSentence = QStringLiteral("Odpor rezistoru je -15.00 Ohmů.");
 
@@ -35,7 +53,7 @@ qint64 threadCpuMs() {
 
 // The calculator's option with this caption.
 QRadioButton* option(const QString& caption) {
-    for (QRadioButton* radio : Form1->findChildren<QRadioButton*>())
+    for (QRadioButton* radio : calculator->findChildren<QRadioButton*>())
         if (radio->text() == caption) return radio;
     return nullptr;
 }
@@ -53,7 +71,19 @@ class WindowsTest : public QObject {
 
 private slots:
     void initTestCase() {
-        InitializeApplication(*qApp);
+        SetUpApplication(*qApp);
+        // The program reads its own pictures as PNG: building the windows,
+        // their glyphs and the window icon included, loads no image format
+        // plugin (each costs start-up time, some pull in large libraries).
+        {
+            CalculatorWindow window;
+            window.pinoutWindow();
+            window.helpWindow();
+            window.aboutWindow();
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            QVERIFY(maps.open(QIODevice::ReadOnly));
+            QVERIFY(!maps.readAll().contains("/imageformats/"));
+        }
         // A run in a given locale must really have it: setlocale falls back to
         // "C" without a word when the locale is not installed.
         const QString expected = qEnvironmentVariable("LEDOVAR_EXPECT_LOCALE");
@@ -65,19 +95,22 @@ private slots:
     }
 
     void init() {
-        CreateForms();
-        Form1->show();
-        Form1->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        calculator = new CalculatorWindow;
+        calculator->show();
+        calculator->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(calculator));
     }
 
-    void cleanup() { DestroyForms(); }
+    void cleanup() {
+        delete calculator;
+        calculator = nullptr;
+    }
 
     void enterRightAfterStartCalculatesTheDefaults() {
-        QCOMPARE(QApplication::focusWidget(), Form1->RadioButton1);
-        QVERIFY(Form1->Label1->text().isEmpty());
-        QTest::keyClick(Form1->RadioButton1, Qt::Key_Return);
-        QCOMPARE(Form1->Label1->text(), kDefaultsSentence);
+        QCOMPARE(QApplication::focusWidget(), radio(calculator, "battery1500Option"));
+        QVERIFY(label(calculator, "resultLine")->text().isEmpty());
+        QTest::keyClick(radio(calculator, "battery1500Option"), Qt::Key_Return);
+        QCOMPARE(label(calculator, "resultLine")->text(), kDefaultsSentence);
     }
 
     // Options by their captions, as the user picks them.
@@ -115,53 +148,58 @@ private slots:
         QVERIFY(!picked.contains(nullptr));
         for (QRadioButton* option : picked)
             QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, 8));  // on the indicator
-        QTest::keyClicks(Form1->Edit1, voltage);
-        QTest::keyClicks(Form1->Edit2, milliamperes);
+        QTest::keyClicks(edit(calculator, "customVoltageEdit"), voltage);
+        QTest::keyClicks(edit(calculator, "customCurrentEdit"), milliamperes);
         for (QRadioButton* option : picked) QVERIFY(option->isChecked());  // typing checks nothing
-        QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);
-        QCOMPARE(Form1->Label1->text(), "Odpor rezistoru je " + resistance + " Ohmů.");
+        QTest::mouseClick(button(calculator, "okButton"), Qt::LeftButton);
+        QCOMPARE(label(calculator, "resultLine")->text(),
+                 "Odpor rezistoru je " + resistance + " Ohmů.");
     }
 
     void anErrorShowsTheBoxAndKeepsThePreviousResult() {
-        QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);
-        Form1->RadioButton4->setChecked(true);
+        QTest::mouseClick(button(calculator, "okButton"), Qt::LeftButton);
+        radio(calculator, "customVoltageOption")->setChecked(true);
         const ModalAnswer empty =
-            answerModal([] { QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton); }, Qt::Key_Return);
+            answerModal([] { QTest::mouseClick(button(calculator, "okButton"), Qt::LeftButton); },
+                        Qt::Key_Return);
         QCOMPARE(empty.title, QStringLiteral("Ledovar"));
         QCOMPARE(empty.text, QStringLiteral("'' is not a valid integer value."));
         QCOMPARE(empty.icon, QMessageBox::Critical);
-        QCOMPARE(Form1->Label1->text(), kDefaultsSentence);
+        QCOMPARE(label(calculator, "resultLine")->text(), kDefaultsSentence);
 
-        Form1->RadioButton4->setChecked(false);
-        Form1->RadioButton1->setChecked(true);
-        Form1->RadioButton11->setChecked(true);
-        Form1->Edit2->setText(QStringLiteral("0"));
-        const ModalAnswer zero =
-            answerModal([] { QTest::keyClick(Form1->Edit2, Qt::Key_Return); }, Qt::Key_Escape);
+        radio(calculator, "customVoltageOption")->setChecked(false);
+        radio(calculator, "battery1500Option")->setChecked(true);
+        radio(calculator, "customCurrentOption")->setChecked(true);
+        edit(calculator, "customCurrentEdit")->setText(QStringLiteral("0"));
+        const ModalAnswer zero = answerModal(
+            [] { QTest::keyClick(edit(calculator, "customCurrentEdit"), Qt::Key_Return); },
+            Qt::Key_Escape);
         QCOMPARE(zero.text, QStringLiteral("Floating point division by zero."));
-        QCOMPARE(Form1->Label1->text(), kDefaultsSentence);
-        QVERIFY(Form1->isVisible());
+        QCOMPARE(label(calculator, "resultLine")->text(), kDefaultsSentence);
+        QVERIFY(calculator->isVisible());
     }
 
     void typedMarkupAndHugeTextsAreShownAsPlainText() {
-        Form1->RadioButton4->setChecked(true);
-        Form1->Edit1->setText(QStringLiteral("<b>%s</b>"));
+        radio(calculator, "customVoltageOption")->setChecked(true);
+        edit(calculator, "customVoltageEdit")->setText(QStringLiteral("<b>%s</b>"));
         const ModalAnswer markup =
-            answerModal([] { QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton); }, Qt::Key_Return);
+            answerModal([] { QTest::mouseClick(button(calculator, "okButton"), Qt::LeftButton); },
+                        Qt::Key_Return);
         QCOMPARE(markup.text, QStringLiteral("'<b>%s</b>' is not a valid integer value."));
         QCOMPARE(QApplication::activeModalWidget(), nullptr);  // gone after answering
 
-        Form1->Edit1->setText(QStringLiteral("Žlutá ů"));
+        edit(calculator, "customVoltageEdit")->setText(QStringLiteral("Žlutá ů"));
         const ModalAnswer czech =
-            answerModal([] { QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton); }, Qt::Key_Return);
+            answerModal([] { QTest::mouseClick(button(calculator, "okButton"), Qt::LeftButton); },
+                        Qt::Key_Return);
         QCOMPARE(czech.text, QStringLiteral("'Žlutá ů' is not a valid integer value."));
 
         // A million characters pasted into the field, then OK.
         const QString huge(1'000'000, QLatin1Char('7'));
         QApplication::clipboard()->setText(huge);
-        Form1->Edit1->clear();
-        QTest::keyClick(Form1->Edit1, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(Form1->Edit1->text(), huge);
+        edit(calculator, "customVoltageEdit")->clear();
+        QTest::keyClick(edit(calculator, "customVoltageEdit"), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit(calculator, "customVoltageEdit")->text(), huge);
         QSize boxSize;
         QElapsedTimer sinceClick;
         qint64 shownAfterMs = -1, cpuMs = -1;
@@ -180,7 +218,7 @@ private slots:
         connect(&timer, &QTimer::timeout, poll);
         timer.start(1);
         sinceClick.start();
-        QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(button(calculator, "okButton"), Qt::LeftButton);
         timer.stop();
         qInfo("error box for a 1,000,000-character field shown after %lld ms, %lld ms of CPU time",
               shownAfterMs, cpuMs);
@@ -279,139 +317,147 @@ private slots:
                  qPrintable(QStringLiteral("%1 from x = %2 to %3").arg(text).arg(start).arg(end)));
     }
 
-    void anyErrorEscapingAHandlerReachesTheErrorBox() {
+    void anyErrorReachesTheErrorBox() {
         const ModalAnswer outOfMemory =
-            answerModal([] { RunHandler([] { throw std::bad_alloc(); }); }, Qt::Key_Return);
+            answerModal([] { ShowError(std::bad_alloc()); }, Qt::Key_Return);
         QCOMPARE(outOfMemory.title, QStringLiteral("Ledovar"));
         QCOMPARE(outOfMemory.icon, QMessageBox::Critical);
         QCOMPARE(outOfMemory.text, QStringLiteral("std::bad_alloc."));
-        const ModalAnswer other = answerModal(
-            [] { RunHandler([] { throw std::runtime_error("Disk full"); }); }, Qt::Key_Return);
+        const ModalAnswer other =
+            answerModal([] { ShowError(std::runtime_error("Disk full")); }, Qt::Key_Return);
         QCOMPARE(other.text, QStringLiteral("Disk full."));
-        QVERIFY(Form1->isVisible());
+        QVERIFY(calculator->isVisible());
     }
 
     void escAsksAndOnlyYesQuits() {
-        QSignalSpy finished(Form1, &QDialog::finished);
+        QSignalSpy finished(calculator, &QDialog::finished);
         const ModalAnswer no = answerModal(
-            [] { QTest::keyClick(Form1->RadioButton1, Qt::Key_Escape); }, Qt::Key_Escape);
+            [] { QTest::keyClick(radio(calculator, "battery1500Option"), Qt::Key_Escape); },
+            Qt::Key_Escape);
         QCOMPARE(no.title, QStringLiteral("Warning"));
         QCOMPARE(no.text, QStringLiteral("Opravdu chcete ukončit program ?"));
         QCOMPARE(no.icon, QMessageBox::Warning);
-        QVERIFY(Form1->isVisible());
+        QVERIFY(calculator->isVisible());
 
-        const ModalAnswer clicked =
-            answerModal([] { QTest::mouseClick(Form1->BitBtn5, Qt::LeftButton); }, Qt::Key_N);
+        const ModalAnswer clicked = answerModal(
+            [] { QTest::mouseClick(button(calculator, "quitButton"), Qt::LeftButton); }, Qt::Key_N);
         QCOMPARE(clicked.title, QStringLiteral("Warning"));
-        QVERIFY(Form1->isVisible());
+        QVERIFY(calculator->isVisible());
         QCOMPARE(finished.count(), 0);
 
-        answerModal([] { QTest::keyClick(Form1->Edit2, Qt::Key_Escape); }, Qt::Key_Return);
-        QVERIFY(!Form1->isVisible());
+        answerModal([] { QTest::keyClick(edit(calculator, "customCurrentEdit"), Qt::Key_Escape); },
+                    Qt::Key_Return);
+        QVERIFY(!calculator->isVisible());
         QCOMPARE(finished.count(), 1);
     }
 
     void theQuestionsButtonsReadYesAndNo() {
-        const ModalAnswer answer = answerModal([] { Form1->BitBtn5->click(); }, Qt::Key_Escape);
+        const ModalAnswer answer =
+            answerModal([] { button(calculator, "quitButton")->click(); }, Qt::Key_Escape);
         QStringList buttons = answer.buttons;
         buttons.sort();
         QCOMPARE(buttons, QStringList({"&No", "&Yes"}));
         QCOMPARE(answer.defaultButton, QStringLiteral("&Yes"));
         QCOMPARE(answer.escapeButton, QStringLiteral("&No"));
-        QVERIFY(Form1->isVisible());
+        QVERIFY(calculator->isVisible());
     }
 
     void buttonsOpenHelpAndAbout() {
         const ModalAnswer help =
-            answerModal([] { QTest::mouseClick(Form1->BitBtn3, Qt::LeftButton); }, Qt::Key_Return);
-        QCOMPARE(help.window, static_cast<QWidget*>(Form3));
+            answerModal([] { QTest::mouseClick(button(calculator, "helpButton"), Qt::LeftButton); },
+                        Qt::Key_Return);
+        QCOMPARE(help.window, static_cast<QWidget*>(helpWindow()));
         QCOMPARE(help.title, QStringLiteral("Nápověda"));
-        QVERIFY(!Form3->isVisible());
+        QVERIFY(!helpWindow()->isVisible());
 
-        const ModalAnswer about =
-            answerModal([] { QTest::mouseClick(Form1->BitBtn4, Qt::LeftButton); }, Qt::Key_Space);
-        QCOMPARE(about.window, static_cast<QWidget*>(Form4));
+        const ModalAnswer about = answerModal(
+            [] { QTest::mouseClick(button(calculator, "aboutButton"), Qt::LeftButton); },
+            Qt::Key_Space);
+        QCOMPARE(about.window, static_cast<QWidget*>(aboutWindow()));
         QCOMPARE(about.title, QStringLiteral("O autorovi"));
-        QVERIFY(!Form4->isVisible());
+        QVERIFY(!aboutWindow()->isVisible());
 
         // Enter on a focused button presses that button, not OK.
-        Form1->BitBtn3->setFocus();
+        button(calculator, "helpButton")->setFocus();
         const ModalAnswer focused =
-            answerModal([] { QTest::keyClick(Form1->BitBtn3, Qt::Key_Return); }, Qt::Key_Return);
-        QCOMPARE(focused.window, static_cast<QWidget*>(Form3));
-        QVERIFY(Form1->Label1->text().isEmpty());
+            answerModal([] { QTest::keyClick(button(calculator, "helpButton"), Qt::Key_Return); },
+                        Qt::Key_Return);
+        QCOMPARE(focused.window, static_cast<QWidget*>(helpWindow()));
+        QVERIFY(label(calculator, "resultLine")->text().isEmpty());
     }
 
     void windowsOverTheCalculatorAreAttachedToIt() {
         // What a window manager or a compositor keeps above the calculator.
-        Form1->RadioButton4->setChecked(true);  // empty custom voltage: the error box
+        radio(calculator, "customVoltageOption")
+            ->setChecked(true);  // empty custom voltage: the error box
         const std::pair<std::function<void()>, Qt::Key> modals[] = {
-            {[] { Form1->BitBtn3->click(); }, Qt::Key_Return},  // help
-            {[] { Form1->BitBtn4->click(); }, Qt::Key_Return},  // about
-            {[] { Form1->BitBtn1->click(); }, Qt::Key_Return},  // error box
-            {[] { Form1->BitBtn5->click(); }, Qt::Key_N},       // quit question
+            {[] { button(calculator, "helpButton")->click(); }, Qt::Key_Return},   // help
+            {[] { button(calculator, "aboutButton")->click(); }, Qt::Key_Return},  // about
+            {[] { button(calculator, "okButton")->click(); }, Qt::Key_Return},     // error box
+            {[] { button(calculator, "quitButton")->click(); }, Qt::Key_N},        // quit question
         };
         for (const auto& [open, key] : modals) {
             const ModalAnswer answer = answerModal(open, key);
             QVERIFY(answer.window);
-            QVERIFY2(answer.owner == Form1->windowHandle(), qPrintable(answer.title));
+            QVERIFY2(answer.owner == calculator->windowHandle(), qPrintable(answer.title));
         }
-        QVERIFY(Form1->isVisible());
+        QVERIFY(calculator->isVisible());
 
-        Form2->show();
-        QCOMPARE(Form2->windowHandle()->transientParent(), Form1->windowHandle());
-        QVERIFY(!Form2->isModal());
-        Form2->hide();
+        pinoutWindow()->show();
+        QCOMPARE(pinoutWindow()->windowHandle()->transientParent(), calculator->windowHandle());
+        QVERIFY(!pinoutWindow()->isModal());
+        pinoutWindow()->hide();
     }
 
     void escLeavesHelpAndAboutOpen() {
-        for (QPushButton* opener : {Form1->BitBtn3, Form1->BitBtn4}) {
+        for (QPushButton* opener :
+             {button(calculator, "helpButton"), button(calculator, "aboutButton")}) {
             const ModalAnswer answer =
                 answerModal([opener] { opener->click(); }, {Qt::Key_Escape, Qt::Key_Return});
             QVERIFY(answer.window);
             QVERIFY(answer.openUntilLastKey);
             QVERIFY(!answer.window->isVisible());
         }
-        QCOMPARE(Form4->result(), int(QDialog::Accepted));  // its OK button's modal result
+        QCOMPARE(aboutWindow()->result(), int(QDialog::Accepted));  // its OK button's modal result
     }
 
     void pinoutWindowOpensOnceBesideAUsableCalculatorAndComesBackInPlace() {
-        QVERIFY(!Form2->isVisible());  // created hidden at start-up
-        QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
-        QVERIFY(waitForFocus(Form2));
-        QVERIFY(!Form2->isModal());
-        QCOMPARE(Form2->pos(), QPoint(4, 179));
-        QCOMPARE(QApplication::focusWidget(), Form2->BitBtn2);
-        QCOMPARE(QApplication::topLevelWidgets().count(Form2), 1);
+        QVERIFY(!calculator->findChild<PinoutWindow*>());  // built on first use
+        QTest::mouseClick(button(calculator, "pinoutButton"), Qt::LeftButton);
+        QVERIFY(waitForFocus(pinoutWindow()));
+        QVERIFY(!pinoutWindow()->isModal());
+        QCOMPARE(pinoutWindow()->pos(), QPoint(4, 179));
+        QCOMPARE(QApplication::focusWidget(), button(pinoutWindow(), "closeButton"));
+        QCOMPARE(QApplication::topLevelWidgets().count(pinoutWindow()), 1);
 
         // The calculator keeps working and leaves the pinout window alone.
-        const QImage pinout = Form2->grab().toImage();
-        Form1->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
-        QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);
-        QCOMPARE(Form1->Label1->text(), kDefaultsSentence);
-        QVERIFY(Form2->isVisible());
-        QCOMPARE(Form2->grab().toImage(), pinout);
+        const QImage pinout = pinoutWindow()->grab().toImage();
+        calculator->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(calculator));
+        QTest::mouseClick(button(calculator, "okButton"), Qt::LeftButton);
+        QCOMPARE(label(calculator, "resultLine")->text(), kDefaultsSentence);
+        QVERIFY(pinoutWindow()->isVisible());
+        QCOMPARE(pinoutWindow()->grab().toImage(), pinout);
 
         // A second press only brings the same window to the front.
-        Form2->move(40, 60);
-        QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
-        QVERIFY(waitForFocus(Form2));
-        QCOMPARE(Form2->pos(), QPoint(40, 60));
+        pinoutWindow()->move(40, 60);
+        QTest::mouseClick(button(calculator, "pinoutButton"), Qt::LeftButton);
+        QVERIFY(waitForFocus(pinoutWindow()));
+        QCOMPARE(pinoutWindow()->pos(), QPoint(40, 60));
 
         // OK hides it; it comes back where it was left.
-        QTest::mouseClick(Form2->BitBtn2, Qt::LeftButton);
-        QVERIFY(!Form2->isVisible());
-        QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
-        QVERIFY(waitForFocus(Form2));
-        QCOMPARE(Form2->pos(), QPoint(40, 60));
+        QTest::mouseClick(button(pinoutWindow(), "closeButton"), Qt::LeftButton);
+        QVERIFY(!pinoutWindow()->isVisible());
+        QTest::mouseClick(button(calculator, "pinoutButton"), Qt::LeftButton);
+        QVERIFY(waitForFocus(pinoutWindow()));
+        QCOMPARE(pinoutWindow()->pos(), QPoint(40, 60));
         // So does the title bar's close button.
-        QVERIFY(Form2->close());
-        QVERIFY(!Form2->isVisible());
-        QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
-        QVERIFY(waitForFocus(Form2));
-        QCOMPARE(Form2->pos(), QPoint(40, 60));
-        QCOMPARE(Form2->grab().toImage(), pinout);
+        QVERIFY(pinoutWindow()->close());
+        QVERIFY(!pinoutWindow()->isVisible());
+        QTest::mouseClick(button(calculator, "pinoutButton"), Qt::LeftButton);
+        QVERIFY(waitForFocus(pinoutWindow()));
+        QCOMPARE(pinoutWindow()->pos(), QPoint(40, 60));
+        QCOMPARE(pinoutWindow()->grab().toImage(), pinout);
     }
 
     // The calculator, help and about windows open centred on the screen the
@@ -428,60 +474,64 @@ private slots:
             window->windowHandle()->setFramePosition(dragged);
             QTRY_COMPARE(window->frameGeometry().topLeft(), dragged);
         };
-        QVERIFY2(centred(Form1),
-                 qPrintable(QStringLiteral("%1, %2").arg(Form1->x()).arg(Form1->y())));
-        drag(Form1);
-        Form1->hide();
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
-        QCOMPARE(Form1->frameGeometry().topLeft(), dragged);
+        QVERIFY2(centred(calculator),
+                 qPrintable(QStringLiteral("%1, %2").arg(calculator->x()).arg(calculator->y())));
+        drag(calculator);
+        calculator->hide();
+        calculator->show();
+        QVERIFY(QTest::qWaitForWindowExposed(calculator));
+        QCOMPARE(calculator->frameGeometry().topLeft(), dragged);
 
-        for (TForm* window : std::initializer_list<TForm*>{Form3, Form4}) {
+        for (ProgramWindow* window :
+             std::initializer_list<ProgramWindow*>{helpWindow(), aboutWindow()}) {
             answerModal([window] { window->exec(); }, Qt::Key_Return);
             QVERIFY2(centred(window), qPrintable(window->windowTitle()));
             window->show();  // the drag happens while it is open
             QVERIFY(QTest::qWaitForWindowExposed(window));
             drag(window);
             window->hide();
-            Form1->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(Form1));
+            calculator->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(calculator));
             answerModal([window] { window->exec(); }, Qt::Key_Return);
             QCOMPARE(window->frameGeometry().topLeft(), dragged);
         }
     }
 
     void pinoutWindowKeysPressOnlyTheFocusedButton() {
-        Form2->show();
-        Form2->activateWindow();
-        QVERIFY(waitForFocus(Form2));
-        QTest::keyClick(Form2->BitBtn2, Qt::Key_Escape);  // no cancel button
-        QVERIFY(Form2->isVisible());
-        QTest::keyClick(Form2->BitBtn2, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), Form2->BitBtn1);
-        QVERIFY(!Form2->BitBtn2->isDefault());  // no default once it has lost the focus
-        QTest::keyClick(Form2->BitBtn1, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), Form2->BitBtn2);
-        QTest::keyClick(Form2->BitBtn2, Qt::Key_Return);
-        QVERIFY(!Form2->isVisible());
-        QCOMPARE(Form2->BitBtn2->shortcut(), QKeySequence(QStringLiteral("Alt+O")));
-        QCOMPARE(Form2->BitBtn1->shortcut(), QKeySequence(QStringLiteral("Alt+T")));
+        pinoutWindow()->show();
+        pinoutWindow()->activateWindow();
+        QVERIFY(waitForFocus(pinoutWindow()));
+        QTest::keyClick(button(pinoutWindow(), "closeButton"), Qt::Key_Escape);  // no cancel button
+        QVERIFY(pinoutWindow()->isVisible());
+        QTest::keyClick(button(pinoutWindow(), "closeButton"), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), button(pinoutWindow(), "printButton"));
+        QVERIFY(!button(pinoutWindow(), "closeButton")
+                     ->isDefault());  // no default once it has lost the focus
+        QTest::keyClick(button(pinoutWindow(), "printButton"), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), button(pinoutWindow(), "closeButton"));
+        QTest::keyClick(button(pinoutWindow(), "closeButton"), Qt::Key_Return);
+        QVERIFY(!pinoutWindow()->isVisible());
+        QCOMPARE(button(pinoutWindow(), "closeButton")->shortcut(),
+                 QKeySequence(QStringLiteral("Alt+O")));
+        QCOMPARE(button(pinoutWindow(), "printButton")->shortcut(),
+                 QKeySequence(QStringLiteral("Alt+T")));
     }
 
     void pinoutWindowShowsTheLedPictureAboveItsButtons() {
-        QCOMPARE(Form2->windowTitle(), QStringLiteral("Vývody LED diody"));
-        QCOMPARE(Form2->size(), QSize(150, 185));
-        QCOMPARE(Form2->minimumSize(), Form2->maximumSize());
-        QVERIFY(!(Form2->windowFlags() &
+        QCOMPARE(pinoutWindow()->windowTitle(), QStringLiteral("Vývody LED diody"));
+        QCOMPARE(pinoutWindow()->size(), QSize(150, 185));
+        QCOMPARE(pinoutWindow()->minimumSize(), pinoutWindow()->maximumSize());
+        QVERIFY(!(pinoutWindow()->windowFlags() &
                   (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-        QVERIFY(Form2->windowFlags() & Qt::WindowCloseButtonHint);
-        QCOMPARE(Form2->Image1->geometry(), QRect(0, 0, 150, 150));
+        QVERIFY(pinoutWindow()->windowFlags() & Qt::WindowCloseButtonHint);
+        QCOMPARE(label(pinoutWindow(), "picture")->geometry(), QRect(0, 0, 150, 150));
         // The buttons share the pixel column x = 75.
-        QCOMPARE(Form2->BitBtn2->geometry(), QRect(0, 152, 76, 33));
-        QCOMPARE(Form2->BitBtn1->geometry(), QRect(75, 152, 75, 33));
-        QCOMPARE(Form2->BitBtn2->text(), QStringLiteral("&OK"));
-        QCOMPARE(Form2->BitBtn1->text(), QStringLiteral("&Tisk"));
+        QCOMPARE(button(pinoutWindow(), "closeButton")->geometry(), QRect(0, 152, 76, 33));
+        QCOMPARE(button(pinoutWindow(), "printButton")->geometry(), QRect(75, 152, 75, 33));
+        QCOMPARE(button(pinoutWindow(), "closeButton")->text(), QStringLiteral("&OK"));
+        QCOMPARE(button(pinoutWindow(), "printButton")->text(), QStringLiteral("&Tisk"));
 
-        const QPixmap pixmap = Form2->Image1->pixmap();
+        const QPixmap pixmap = label(pinoutWindow(), "picture")->pixmap();
         QCOMPARE(pixmap.deviceIndependentSize(), QSizeF(150, 150));
         const QImage picture = pixmap.toImage();
         QVERIFY(!picture.hasAlphaChannel());
@@ -499,55 +549,79 @@ private slots:
     }
 
     void controlsHaveTheirDesignedGeometryAndTabOrder() {
-        QCOMPARE(Form1->size(), QSize(457, 265));
-        QCOMPARE(Form1->minimumSize(), Form1->maximumSize());
-        QVERIFY(!(Form1->windowFlags() & Qt::WindowMaximizeButtonHint));
-        QVERIFY(Form1->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QCOMPARE(calculator->size(), QSize(457, 265));
+        QCOMPARE(calculator->minimumSize(), calculator->maximumSize());
+        QVERIFY(!(calculator->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(calculator->windowFlags() & Qt::WindowMinimizeButtonHint);
         const QList<std::pair<QWidget*, QRect>> designed{
-            {Form1->GroupBox1, {0, 0, 161, 129}},    {Form1->RadioButton3, {6, 72, 139, 17}},
-            {Form1->Edit1, {56, 92, 65, 21}},        {Form1->Label3, {128, 96, 15, 13}},
-            {Form1->GroupBox2, {320, 0, 137, 129}},  {Form1->GroupBox3, {168, 0, 145, 129}},
-            {Form1->RadioButton11, {8, 96, 41, 17}}, {Form1->Edit2, {56, 92, 65, 21}},
-            {Form1->BitBtn1, {0, 136, 457, 25}},     {Form1->Label2, {8, 168, 56, 13}},
-            {Form1->Label1, {8, 184, 449, 25}},      {Form1->BitBtn2, {0, 232, 113, 33}},
-            {Form1->BitBtn3, {120, 232, 105, 33}},   {Form1->BitBtn4, {232, 232, 105, 33}},
-            {Form1->BitBtn5, {344, 232, 113, 33}},   {Form3->Label2, {8, 123, 305, 81}},
-            {Form3->BitBtn1, {0, 219, 319, 25}},     {Form4->Label1, {7, 5, 213, 156}},
-            {Form4->BitBtn1, {0, 171, 229, 25}},
+            {control(calculator, "batteryBox"), {0, 0, 161, 129}},
+            {radio(calculator, "battery4500Option"), {6, 72, 139, 17}},
+            {edit(calculator, "customVoltageEdit"), {56, 92, 65, 21}},
+            {label(calculator, "millivoltsLabel"), {128, 96, 15, 13}},
+            {control(calculator, "colorBox"), {320, 0, 137, 129}},
+            {control(calculator, "currentBox"), {168, 0, 145, 129}},
+            {radio(calculator, "customCurrentOption"), {8, 96, 41, 17}},
+            {edit(calculator, "customCurrentEdit"), {56, 92, 65, 21}},
+            {button(calculator, "okButton"), {0, 136, 457, 25}},
+            {label(calculator, "resultCaption"), {8, 168, 56, 13}},
+            {label(calculator, "resultLine"), {8, 184, 449, 25}},
+            {button(calculator, "pinoutButton"), {0, 232, 113, 33}},
+            {button(calculator, "helpButton"), {120, 232, 105, 33}},
+            {button(calculator, "aboutButton"), {232, 232, 105, 33}},
+            {button(calculator, "quitButton"), {344, 232, 113, 33}},
+            {label(helpWindow(), "secondParagraph"), {8, 123, 305, 81}},
+            {button(helpWindow(), "okButton"), {0, 219, 319, 25}},
+            {label(aboutWindow(), "paragraph"), {7, 5, 213, 156}},
+            {button(aboutWindow(), "okButton"), {0, 171, 229, 25}},
         };
         for (const auto& [widget, rect] : designed) QCOMPARE(widget->geometry(), rect);
-        QCOMPARE(Form3->size(), QSize(319, 244));
-        QCOMPARE(Form4->size(), QSize(229, 196));
+        QCOMPARE(helpWindow()->size(), QSize(319, 244));
+        QCOMPARE(aboutWindow()->size(), QSize(229, 196));
 
         // Tab walks battery, colour, current, then the buttons from OK to Konec.
         QList<QWidget*> order;
-        for (QWidget* w = Form1->RadioButton1; order.size() < 20; w = w->nextInFocusChain())
+        for (QWidget* w = radio(calculator, "battery1500Option"); order.size() < 20;
+             w = w->nextInFocusChain())
             if (w->focusPolicy() & Qt::TabFocus) order << w;
-        QCOMPARE(order.indexOf(Form1->Edit1) < order.indexOf(Form1->RadioButton5), true);
-        QCOMPARE(order.indexOf(Form1->RadioButton7) < order.indexOf(Form1->RadioButton8), true);
-        const QList<QWidget*> buttons{Form1->BitBtn1, Form1->BitBtn2, Form1->BitBtn3,
-                                      Form1->BitBtn4, Form1->BitBtn5};
-        QCOMPARE(order.mid(order.indexOf(Form1->BitBtn1), 5), buttons);
-        QVERIFY(Form1->BitBtn1->isDefault());
+        QCOMPARE(order.indexOf(edit(calculator, "customVoltageEdit")) <
+                     order.indexOf(radio(calculator, "redOption")),
+                 true);
+        QCOMPARE(order.indexOf(radio(calculator, "greenOption")) <
+                     order.indexOf(radio(calculator, "current10Option")),
+                 true);
+        const QList<QWidget*> buttons{
+            button(calculator, "okButton"), button(calculator, "pinoutButton"),
+            button(calculator, "helpButton"), button(calculator, "aboutButton"),
+            button(calculator, "quitButton")};
+        QCOMPARE(order.mid(order.indexOf(button(calculator, "okButton")), 5), buttons);
+        QVERIFY(button(calculator, "okButton")->isDefault());
         // The access keys (pressed for real in the end-to-end test).
-        QCOMPARE(Form1->BitBtn1->shortcut(), QKeySequence());
-        QCOMPARE(Form1->BitBtn2->shortcut(), QKeySequence(QStringLiteral("Alt+V")));
-        QCOMPARE(Form1->BitBtn3->shortcut(), QKeySequence(QStringLiteral("Alt+N")));
-        QCOMPARE(Form1->BitBtn4->shortcut(), QKeySequence(QStringLiteral("Alt+O")));
-        QCOMPARE(Form1->BitBtn5->shortcut(), QKeySequence(QStringLiteral("Alt+K")));
-        QCOMPARE(Form1->Edit1->maxLength(), std::numeric_limits<int>::max());
+        QCOMPARE(button(calculator, "okButton")->shortcut(), QKeySequence());
+        QCOMPARE(button(calculator, "pinoutButton")->shortcut(),
+                 QKeySequence(QStringLiteral("Alt+V")));
+        QCOMPARE(button(calculator, "helpButton")->shortcut(),
+                 QKeySequence(QStringLiteral("Alt+N")));
+        QCOMPARE(button(calculator, "aboutButton")->shortcut(),
+                 QKeySequence(QStringLiteral("Alt+O")));
+        QCOMPARE(button(calculator, "quitButton")->shortcut(),
+                 QKeySequence(QStringLiteral("Alt+K")));
+        QCOMPARE(edit(calculator, "customVoltageEdit")->maxLength(),
+                 std::numeric_limits<int>::max());
     }
 
     void everyCaptionFitsItsControlInTheResolvedFont() {
-        QCOMPARE(QFontInfo(Form1->RadioButton1->font()).family(), QStringLiteral("Carlito"));
-        QCOMPARE(QFontInfo(Form1->RadioButton1->font()).pixelSize(), 11);
-        QCOMPARE(QFontInfo(Form1->Label1->font()).family(), QStringLiteral("Liberation Serif"));
-        QCOMPARE(QFontInfo(Form1->Label1->font()).pixelSize(), 19);
-        QVERIFY(QFontInfo(Form1->Label1->font()).bold());
-        QCOMPARE(Form1->Label1->palette().color(QPalette::WindowText), QColor(Qt::black));
-        QCOMPARE(QFontInfo(Form3->Label1->font()).pixelSize(), 16);
+        QCOMPARE(QFontInfo(radio(calculator, "battery1500Option")->font()).family(),
+                 QStringLiteral("Carlito"));
+        QCOMPARE(QFontInfo(radio(calculator, "battery1500Option")->font()).pixelSize(), 11);
+        QCOMPARE(QFontInfo(label(calculator, "resultLine")->font()).family(),
+                 QStringLiteral("Liberation Serif"));
+        QCOMPARE(QFontInfo(label(calculator, "resultLine")->font()).pixelSize(), 19);
+        QVERIFY(QFontInfo(label(calculator, "resultLine")->font()).bold());
+        QCOMPARE(label(calculator, "resultLine")->palette().color(QPalette::WindowText),
+                 QColor(Qt::black));
+        QCOMPARE(QFontInfo(label(helpWindow(), "firstParagraph")->font()).pixelSize(), 16);
 
-        for (QRadioButton* radio : Form1->findChildren<QRadioButton*>()) {
+        for (QRadioButton* radio : calculator->findChildren<QRadioButton*>()) {
             QStyleOptionButton option;
             option.initFrom(radio);
             const QRect text =
@@ -555,15 +629,19 @@ private slots:
             QVERIFY2(radio->fontMetrics().horizontalAdvance(radio->text()) <= text.width(),
                      qPrintable(radio->text()));
         }
-        for (QLabel* label : {Form1->Label2, Form1->Label3})
+        for (QLabel* label :
+             {label(calculator, "resultCaption"), label(calculator, "millivoltsLabel")})
             QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
                      qPrintable(label->text()));
-        for (QPushButton* button : Form1->findChildren<QPushButton*>())
-            if (button->window() == Form1)  // not those of the windows it owns
+        for (QPushButton* button : calculator->findChildren<QPushButton*>())
+            if (button->window() == calculator)  // not those of the windows it owns
                 QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->text()));
-        Form1->Label1->setText(QStringLiteral("Odpor rezistoru je -2147485298.00 Ohmů."));
-        QVERIFY(Form1->Label1->fontMetrics().horizontalAdvance(Form1->Label1->text()) <=
-                Form1->Label1->width());
+        label(calculator, "resultLine")
+            ->setText(QStringLiteral("Odpor rezistoru je -2147485298.00 Ohmů."));
+        QVERIFY(label(calculator, "resultLine")
+                    ->fontMetrics()
+                    .horizontalAdvance(label(calculator, "resultLine")->text()) <=
+                label(calculator, "resultLine")->width());
     }
 
     // A desktop switched to a dark palette while the program runs: the
@@ -577,17 +655,17 @@ private slots:
                                            {QPalette::ButtonText, QColor(0xdd, 0xdd, 0xdd)}})
             dark.setColor(role, colour);
         const QList<std::tuple<QWidget*, QPalette::ColorRole, QColor>> designed{
-            {Form1->Label1, QPalette::WindowText, Qt::black},
-            {Form1->Label2, QPalette::WindowText, QColor(0, 0, 128)},
-            {Form1->BitBtn1, QPalette::ButtonText, Qt::black},
+            {label(calculator, "resultLine"), QPalette::WindowText, Qt::black},
+            {label(calculator, "resultCaption"), QPalette::WindowText, QColor(0, 0, 128)},
+            {button(calculator, "okButton"), QPalette::ButtonText, Qt::black},
         };
         // It reaches the window as a change of its palette.
-        Form1->setPalette(dark);
+        calculator->setPalette(dark);
         for (const auto& [widget, role, colour] : designed) {
             QCOMPARE(widget->palette().color(QPalette::Active, role), dark.color(role));
             QCOMPARE(widget->palette().color(QPalette::Inactive, role), dark.color(role));
         }
-        Form1->setPalette(QPalette());  // back to the desktop's light one
+        calculator->setPalette(QPalette());  // back to the desktop's light one
         for (const auto& [widget, role, colour] : designed) {
             QCOMPARE(widget->palette().color(QPalette::Active, role), colour);
             QCOMPARE(widget->palette().color(QPalette::Inactive, role), colour);
@@ -604,38 +682,41 @@ private slots:
 
     void helpTextReadsAsOnePassageWithNothingHidden() {
         // The first paragraph must end above the second, which must fit its own area.
-        const QRect first = Form3->Label1->contentsRect();
-        const QRect firstText = Form3->Label1->fontMetrics().boundingRect(
-            first, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, Form3->Label1->text());
-        QVERIFY2(Form3->Label1->y() + firstText.bottom() < Form3->Label2->y(),
+        QLabel* firstParagraph = label(helpWindow(), "firstParagraph");
+        QLabel* secondParagraph = label(helpWindow(), "secondParagraph");
+        const QRect first = firstParagraph->contentsRect();
+        const QRect firstText = firstParagraph->fontMetrics().boundingRect(
+            first, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, firstParagraph->text());
+        QVERIFY2(firstParagraph->y() + firstText.bottom() < secondParagraph->y(),
                  qPrintable(QString::number(firstText.bottom())));
-        const QRect secondText = Form3->Label2->fontMetrics().boundingRect(
-            Form3->Label2->contentsRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-            Form3->Label2->text());
-        QVERIFY2(secondText.height() <= Form3->Label2->height(),
+        const QRect secondText = secondParagraph->fontMetrics().boundingRect(
+            secondParagraph->contentsRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+            secondParagraph->text());
+        QVERIFY2(secondText.height() <= secondParagraph->height(),
                  qPrintable(QString::number(secondText.height())));
-        QVERIFY(Form3->Label2->autoFillBackground());
-        QVERIFY(Form3->Label1->alignment() & Qt::AlignTop);
+        QVERIFY(secondParagraph->autoFillBackground());
+        QVERIFY(firstParagraph->alignment() & Qt::AlignTop);
 
-        const QRect aboutText = Form4->Label1->fontMetrics().boundingRect(
-            Form4->Label1->contentsRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-            Form4->Label1->text());
-        QVERIFY2(aboutText.height() <= Form4->Label1->height(),
+        QLabel* about = label(aboutWindow(), "paragraph");
+        const QRect aboutText = about->fontMetrics().boundingRect(
+            about->contentsRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+            about->text());
+        QVERIFY2(aboutText.height() <= about->height(),
                  qPrintable(QString::number(aboutText.height())));
     }
 
     void tooltipsOnlyOnTheSixControls() {
         QCOMPARE(qApp->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
         const QList<std::pair<QWidget*, QString>> expected{
-            {Form1->Label1, "Zde se zobrazí výsledek výpočtu"},
-            {Form1->BitBtn1, "Stiskem tohoto tlačítka vypočítáte odpor rezistoru"},
-            {Form1->BitBtn2, "Zobrazí okno s obrázkem LED diody"},
-            {Form1->BitBtn3, "Nápověda k tomuto programu"},
-            {Form1->BitBtn4, "Něco o programu..."},
-            {Form1->BitBtn5, "Ukončení programu"},
+            {label(calculator, "resultLine"), "Zde se zobrazí výsledek výpočtu"},
+            {button(calculator, "okButton"), "Stiskem tohoto tlačítka vypočítáte odpor rezistoru"},
+            {button(calculator, "pinoutButton"), "Zobrazí okno s obrázkem LED diody"},
+            {button(calculator, "helpButton"), "Nápověda k tomuto programu"},
+            {button(calculator, "aboutButton"), "Něco o programu..."},
+            {button(calculator, "quitButton"), "Ukončení programu"},
         };
         int withTooltip = 0;
-        for (QWidget* widget : Form1->findChildren<QWidget*>())
+        for (QWidget* widget : calculator->findChildren<QWidget*>())
             withTooltip += !widget->toolTip().isEmpty();
         QCOMPARE(withTooltip, 6);
         for (const auto& [widget, tip] : expected) {
@@ -645,32 +726,39 @@ private slots:
     }
 
     void customFieldsAreToldApartByAssistiveTechnology() {
-        QVERIFY(!Form1->Edit1->accessibleName().isEmpty());
-        QVERIFY(!Form1->Edit2->accessibleName().isEmpty());
-        QVERIFY(Form1->Edit1->accessibleName() != Form1->Edit2->accessibleName());
-        QVERIFY(Form1->Label1->accessibleName().isEmpty());  // it reads out the sentence itself
-        QVERIFY(!Form1->Label1->accessibleDescription().isEmpty());
+        QVERIFY(!edit(calculator, "customVoltageEdit")->accessibleName().isEmpty());
+        QVERIFY(!edit(calculator, "customCurrentEdit")->accessibleName().isEmpty());
+        QVERIFY(edit(calculator, "customVoltageEdit")->accessibleName() !=
+                edit(calculator, "customCurrentEdit")->accessibleName());
+        QVERIFY(label(calculator, "resultLine")
+                    ->accessibleName()
+                    .isEmpty());  // it reads out the sentence itself
+        QVERIFY(!label(calculator, "resultLine")->accessibleDescription().isEmpty());
     }
 
     // The calculator is a main window, not a dialog, and its result line a
     // notification, which a screen reader speaks wherever the focus is.
     void screenReadersAreToldTheRoles() {
-        QCOMPARE(QAccessible::queryAccessibleInterface(Form1)->role(), QAccessible::Window);
-        QCOMPARE(QAccessible::queryAccessibleInterface(Form2)->role(), QAccessible::Dialog);
-        QAccessibleInterface* result = QAccessible::queryAccessibleInterface(Form1->Label1);
+        QCOMPARE(QAccessible::queryAccessibleInterface(calculator)->role(), QAccessible::Window);
+        QCOMPARE(QAccessible::queryAccessibleInterface(pinoutWindow())->role(),
+                 QAccessible::Dialog);
+        QAccessibleInterface* result =
+            QAccessible::queryAccessibleInterface(label(calculator, "resultLine"));
         QCOMPARE(result->role(), QAccessible::Notification);
-        QCOMPARE(QAccessible::queryAccessibleInterface(Form1->Label2)->role(),
+        QCOMPARE(QAccessible::queryAccessibleInterface(label(calculator, "resultCaption"))->role(),
                  QAccessible::StaticText);
-        QCOMPARE(QAccessible::queryAccessibleInterface(Form2->Image1)->role(),
+        QCOMPARE(QAccessible::queryAccessibleInterface(label(pinoutWindow(), "picture"))->role(),
                  QAccessible::Graphic);
-        QTest::keyClick(Form1->RadioButton1, Qt::Key_Return);
+        QTest::keyClick(radio(calculator, "battery1500Option"), Qt::Key_Return);
         QCOMPARE(result->text(QAccessible::Name), kDefaultsSentence);
     }
 
     // Wrapped texts are given to screen readers by the lines they are drawn
     // in: each line within its label, together the whole text.
     void screenReadersReadTheHelpByLines() {
-        for (QLabel* label : {Form3->Label1, Form3->Label2, Form4->Label1}) {
+        for (QLabel* label :
+             {label(helpWindow(), "firstParagraph"), label(helpWindow(), "secondParagraph"),
+              label(aboutWindow(), "paragraph")}) {
             QAccessibleTextInterface* text =
                 QAccessible::queryAccessibleInterface(label)->textInterface();
             QVERIFY(text);
@@ -698,24 +786,29 @@ private slots:
     }
 
     void drawsAtTheScreensPixelRatio() {
-        const QPixmap picture = Form1->grab();
+        const QPixmap picture = calculator->grab();
         const qreal ratio = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
                                 ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
                                 : 1.0;
         QCOMPARE(picture.size(), QSize(457, 265) * ratio);
-        QCOMPARE(Form1->BitBtn1->geometry(), QRect(0, 136, 457, 25));  // logical pixels
+        QCOMPARE(button(calculator, "okButton")->geometry(),
+                 QRect(0, 136, 457, 25));  // logical pixels
 
         // The pictures are drawn for the screen's resolution, not scaled up.
         const QString suffix = ratio == 2 ? QStringLiteral("@2x.png") : QStringLiteral(".png");
-        const QPixmap pinout = Form2->Image1->pixmap();
+        const QPixmap pinout = label(pinoutWindow(), "picture")->pixmap();
         QCOMPARE(pinout.devicePixelRatio(), ratio);
         QCOMPARE(pinout.toImage().convertToFormat(QImage::Format_RGB32),
                  QImage(":/led-pinout" + suffix).convertToFormat(QImage::Format_RGB32));
         const QList<std::pair<QPushButton*, QString>> glyphs{
-            {Form1->BitBtn1, "check"},   {Form1->BitBtn2, "led-glyph"},
-            {Form1->BitBtn3, "help"},    {Form1->BitBtn4, "ignore"},
-            {Form1->BitBtn5, "door"},    {Form2->BitBtn2, "check-red"},
-            {Form2->BitBtn1, "printer"}, {Form3->BitBtn1, "check"},
+            {button(calculator, "okButton"), "check"},
+            {button(calculator, "pinoutButton"), "led-glyph"},
+            {button(calculator, "helpButton"), "help"},
+            {button(calculator, "aboutButton"), "ignore"},
+            {button(calculator, "quitButton"), "door"},
+            {button(pinoutWindow(), "closeButton"), "check-red"},
+            {button(pinoutWindow(), "printButton"), "printer"},
+            {button(helpWindow(), "okButton"), "check"},
         };
         for (const auto& [button, name] : glyphs) {
             const QPixmap glyph = button->icon().pixmap(button->iconSize(), ratio);
@@ -726,10 +819,14 @@ private slots:
         }
     }
 
-    void everyWindowHasTheProgramIconInEverySize() {
-        const QList<QSize> sizes{{16, 16}, {22, 22}, {24, 24},   {32, 32},
-                                 {48, 48}, {64, 64}, {128, 128}, {256, 256}};
-        for (QWidget* window : std::initializer_list<QWidget*>{Form1, Form2, Form3, Form4}) {
+    // The sizes a title bar or a task switcher shows; the larger ones come
+    // from the installed icon theme and are not compiled in.
+    void everyWindowHasTheProgramIconUpTo64Pixels() {
+        const QList<QSize> sizes{{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}};
+        QVERIFY(!QFile::exists(QStringLiteral(":/icons/128.png")));
+        QVERIFY(!QFile::exists(QStringLiteral(":/icons/256.png")));
+        for (QWidget* window : std::initializer_list<QWidget*>{calculator, pinoutWindow(),
+                                                               helpWindow(), aboutWindow()}) {
             const QIcon icon = window->windowIcon();
             QCOMPARE(icon.availableSizes(), sizes);
             for (const QSize& size : sizes) {

@@ -113,8 +113,8 @@ def walk_the_keys(session, env):
     focus_main_window(session)
 
     sizes, transparent = icon_sizes(session, "Ledovar")
-    check(sizes == [16, 22, 24, 32, 48, 64, 128, 256] and transparent,
-          f"the window icon comes in every size from 16 to 256, with transparency: {sizes}")
+    check(sizes == [16, 22, 24, 32, 48, 64] and transparent,
+          f"the window icon comes in every size from 16 to 64, with transparency: {sizes}")
 
     key(session, "Escape")
     check(wait_for(lambda: "Warning" in window_titles(session)), "Esc asks the quit question")

@@ -1,0 +1,5 @@
+#include "AboutWindow.h"
+
+AboutWindow::AboutWindow(QWidget* owner) : ProgramWindow(Frame::Dialog, Placement::Centred, owner) {
+    ui.setupUi(this);
+}

@@ -1,0 +1,94 @@
+#include "CalculatorWindow.h"
+
+#include <QButtonGroup>
+#include <QMessageBox>
+
+#include "AboutWindow.h"
+#include "Accessibility.h"
+#include "ErrorBox.h"
+#include "HelpWindow.h"
+#include "PinoutWindow.h"
+
+CalculatorWindow::CalculatorWindow() : ProgramWindow(Frame::Main, Placement::Centred) {
+    ui.setupUi(this);
+    // The result line's font is 19 pixels high; Designer files give fonts in
+    // whole points only.
+    QFont resultFont = ui.resultLine->font();
+    resultFont.setPixelSize(19);
+    ui.resultLine->setFont(resultFont);
+    // Each group's options, numbered in the order the form lists them, are
+    // the calculation's choices in the order it declares them.
+    for (QButtonGroup* options : {ui.batteryOptions, ui.currentOptions, ui.colorOptions}) {
+        const QList<QAbstractButton*> buttons = options->buttons();
+        for (int id = 0; id < buttons.size(); ++id) options->setId(buttons[id], id);
+    }
+    // A new sentence is spoken, wherever the focus is: it is the answer.
+    MakeAnnouncing(ui.resultLine);
+    setCancelButton(ui.quitButton);
+    connect(ui.okButton, &QPushButton::clicked, this, &CalculatorWindow::calculate);
+    connect(ui.pinoutButton, &QPushButton::clicked, this, &CalculatorWindow::showPinout);
+    connect(ui.helpButton, &QPushButton::clicked, this, &CalculatorWindow::showHelp);
+    connect(ui.aboutButton, &QPushButton::clicked, this, &CalculatorWindow::showAbout);
+    connect(ui.quitButton, &QPushButton::clicked, this, &CalculatorWindow::confirmQuit);
+}
+
+TResistorInput CalculatorWindow::resistorInput() const {
+    TResistorInput input;
+    input.Battery = static_cast<TBatteryChoice>(ui.batteryOptions->checkedId());
+    input.VoltageText = ui.customVoltageEdit->text().toStdString();
+    input.Current = static_cast<TCurrentChoice>(ui.currentOptions->checkedId());
+    input.CurrentText = ui.customCurrentEdit->text().toStdString();
+    input.Color = static_cast<TLedColor>(ui.colorOptions->checkedId());
+    return input;
+}
+
+// The other windows belong to this one, which they stay above.
+PinoutWindow* CalculatorWindow::pinoutWindow() {
+    if (!pinoutWindow_) pinoutWindow_ = new PinoutWindow(this);
+    return pinoutWindow_;
+}
+
+HelpWindow* CalculatorWindow::helpWindow() {
+    if (!helpWindow_) helpWindow_ = new HelpWindow(this);
+    return helpWindow_;
+}
+
+AboutWindow* CalculatorWindow::aboutWindow() {
+    if (!aboutWindow_) aboutWindow_ = new AboutWindow(this);
+    return aboutWindow_;
+}
+
+void CalculatorWindow::calculate() {
+    // A bad custom value leaves the previous sentence in place.
+    try {
+        ui.resultLine->setText(QString::fromStdString(CalculateResistor(resistorInput())));
+    } catch (const std::exception& error) {
+        ShowError(error, this);
+        return;
+    }
+    Announce(ui.resultLine);
+}
+
+void CalculatorWindow::showPinout() {
+    PinoutWindow* window = pinoutWindow();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void CalculatorWindow::showHelp() {
+    helpWindow()->exec();
+}
+
+void CalculatorWindow::showAbout() {
+    aboutWindow()->exec();
+}
+
+void CalculatorWindow::confirmQuit() {
+    QMessageBox question(QMessageBox::Warning, QStringLiteral("Warning"),
+                         QStringLiteral("Opravdu chcete ukončit program ?"),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.setDefaultButton(QMessageBox::Yes);
+    question.setEscapeButton(QMessageBox::No);
+    if (question.exec() == QMessageBox::Yes) close();
+}

@@ -1,0 +1,48 @@
+// What the program's windows share: their keys, their font and colours,
+// where they open and what they are attached to.
+#pragma once
+
+#include <QDialog>
+
+#include "ReadableColors.h"
+
+class QAbstractButton;
+
+// Base of the program's windows.  Enter presses the focused button, or the
+// default button when no button has the focus; Esc presses the cancel button
+// and does nothing when there is none.  The windows keep their designed font
+// whatever the desktop sets, and their designed text colours as long as they
+// stay readable on the desktop's palette.  A window given an owner is
+// attached to it: a window manager keeps it above its owner and minimises
+// them together, and a modal one cannot be hidden behind the owner it blocks.
+class ProgramWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    // A main window's frame (minimise and close), or a dialog's (close only).
+    enum class Frame { Main, Dialog };
+    // Where the window opens the first time: where its design puts it, or in
+    // the middle of the screen.  Later it opens where the user left it.
+    enum class Placement { AsDesigned, Centred };
+
+    ProgramWindow(Frame frame, Placement placement, QWidget* owner = nullptr);
+
+    // The font the windows are laid out for.
+    static QFont designedFont();
+
+protected:
+    void setCancelButton(QAbstractButton* button) { cancelButton_ = button; }
+
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void pressDefaultOrFocusedButton();
+
+    Placement placement_;
+    bool shownBefore_ = false;
+    QAbstractButton* cancelButton_ = nullptr;
+    DesignedColors designedColors_;
+};

@@ -1,0 +1,36 @@
+// Text colours that stay readable whatever palette the desktop gives.
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+#include <QPointer>
+#include <vector>
+
+class QWidget;
+
+// WCAG 2 contrast ratio of two opaque colours, 1 to 21.
+double ContrastRatio(const QColor& first, const QColor& second);
+
+// The text colours a window's design sets on its controls.  Each stays while
+// it reads well on the desktop's background; where it would not (a dark or
+// high-contrast palette), the text takes the colour the desktop's theme
+// chose for that background, and gets its designed colour back when the
+// palette changes again.
+class DesignedColors {
+public:
+    // Call whenever the window's palette may have changed; the first call
+    // notes the designed colours.
+    void keepReadable(QWidget* window);
+
+private:
+    struct Designed {
+        QPointer<QWidget> widget;
+        QPalette::ColorGroup group;
+        QColor color;
+    };
+
+    void note(QWidget* window);
+
+    std::vector<Designed> designed_;
+    bool noted_ = false;
+};
