@@ -24,5 +24,12 @@ void TForm2::SpeedButton1Click() {
 }
 
 void TForm2::BitBtn1Click() {
-    PrintImage(grab().toImage(), logicalDpiX(), logicalDpiY());
+    if (printer_) printer_->print(grab().toImage(), logicalDpiX(), logicalDpiY());
+}
+
+void TForm2::setPrinter(Printer& printer) {
+    if (printer_) printer_->disconnect(this);
+    printer_ = &printer;
+    connect(printer_, &Printer::failed, this,
+            [this](const QString& message) { ShowError(EPrinter(message.toStdString()), this); });
 }

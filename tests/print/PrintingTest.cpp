@@ -1,8 +1,8 @@
 // Printing the pinout window on the private print server that
 // cups_server.py starts (CUPS_SERVER points at it), directly or through a
-// gate that holds, drops or never answers the requests.  This build of the
-// printer gives the server LEDOVAR_PRINT_SERVER_DEADLINE_MS and loads the
-// CUPS library from LEDOVAR_CUPS_LIBRARY, a link the tests can take away.
+// gate that holds, drops or never answers the requests.  The program's own
+// printer, given a shorter deadline for the server and a link to the CUPS
+// library that the tests can take away.
 #include <cups/cups.h>
 #include <dlfcn.h>
 
@@ -27,7 +27,7 @@ namespace {
 
 constexpr auto kQueue = "ledovar-pdf";  // the server's default queue
 constexpr auto kOtherQueue = "ledovar-other";
-constexpr int kDeadlineMs = LEDOVAR_PRINT_SERVER_DEADLINE_MS;
+constexpr int kDeadlineMs = 5000;
 // The longest a window may leave an event unanswered.
 constexpr qint64 kLongestStallMs = 100;
 
@@ -271,6 +271,12 @@ JobCounts jobCounts() {
     return counts;
 }
 
+Printer* printer = nullptr;  // the one the pinout window prints with
+
+bool Printing() {
+    return printer->isPrinting();
+}
+
 // Waits until the print has been sent or has failed.
 bool printEnded() {
     return QTest::qWaitFor([] { return !Printing(); }, kDeadlineMs + 5000);
@@ -419,13 +425,14 @@ private slots:
         Dl_info real{};
         QVERIFY(dladdr(reinterpret_cast<void*>(&cupsGetJobs2), &real) && real.dli_fname);
         realLibrary_ = QFileInfo(QString::fromLocal8Bit(real.dli_fname)).canonicalFilePath();
-        QDir().mkpath(QFileInfo(link_).path());
-        QFile::remove(link_);
         QVERIFY(QFile::link(realLibrary_, link_));
+        printer_.emplace(std::chrono::milliseconds(kDeadlineMs), link_);
+        printer = &*printer_;
     }
 
     void init() {
         CreateForms();
+        Form2->setPrinter(*printer);
         Form1->show();
         Form2->show();
         Form2->activateWindow();
@@ -709,7 +716,9 @@ private slots:
 
 private:
     QString realLibrary_;
-    const QString link_ = QStringLiteral(LEDOVAR_CUPS_LIBRARY);
+    QTemporaryDir libraryFolder_;
+    const QString link_ = libraryFolder_.filePath(QStringLiteral("libcups.so.2"));
+    std::optional<Printer> printer_;
 };
 
 QTEST_MAIN(PrintingTest)
