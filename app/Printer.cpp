@@ -78,6 +78,10 @@ public:
     Exchange(const Exchange&) = delete;
     Exchange& operator=(const Exchange&) = delete;
     ~Exchange() {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        if (ppd_) cups_.ppdClose(ppd_);
+#pragma GCC diagnostic pop
         if (info_) cups_.cupsFreeDestInfo(info_);
         if (dest_) cups_.cupsFreeDests(1, dest_);
         if (http_) cups_.httpClose(http_);
@@ -132,7 +136,7 @@ private:
     // offers.  Nothing else is taken for a default: libcups's own choice, where
     // the queue names none, is Letter or the first paper of the list, which
     // on a label printer is rarely the label in it.
-    std::optional<cups_size_t> defaultPaper() const {
+    std::optional<cups_size_t> defaultPaper() {
         std::vector<cups_size_t> papers;
         const int count =
             cups_.cupsGetDestMediaCount(http_, dest_, info_, CUPS_MEDIA_FLAGS_DEFAULT);
@@ -148,17 +152,20 @@ private:
             if (auto size = offered(papers, cups_.ippGetString(media, 0, nullptr))) return size;
         if (ipp_attribute_t* media = cups_.cupsFindDestDefault(http_, dest_, info_, "media-col"))
             if (auto size = offered(papers, sizeOf(media))) return size;
-        return offered(papers, driverDefault());
+        return offered(papers, driverSize(nullptr));
     }
 
     // The paper of that name, or failing that of that size, in the list.
     // Servers name a size in several ways (its PWG name, a driver's name, a
     // borderless variant), and a driver may list one size twice.
     std::optional<cups_size_t> offered(const std::vector<cups_size_t>& papers,
-                                       const char* name) const {
+                                       const char* name) {
         if (!name) return std::nullopt;
         for (const cups_size_t& size : papers)
             if (std::strcmp(size.media, name) == 0) return size;
+        // A driver's own name first: a PPD may give a standard name another
+        // size (its "A4" without margins, say).
+        if (auto size = offered(papers, driverSize(name))) return size;
         pwg_media_t* media = cups_.pwgMediaForPWG(name);
         if (!media) media = cups_.pwgMediaForLegacy(name);
         if (!media) media = cups_.pwgMediaForPPD(name);
@@ -191,29 +198,32 @@ private:
         return QSize(cups_.ippGetInteger(x, 0), cups_.ippGetInteger(y, 0));
     }
 
-    // The default page size of the queue's driver, from its PPD, where the
-    // server finds no name for it (it reports "unknown" when a driver lists a
-    // size twice under two names, as label printers' drivers do).
-    std::optional<QSize> driverDefault() const {
+    // A size of the queue's driver, by its own name (its default for none),
+    // from its PPD: the names users see in `lpoptions -l`, and the default
+    // where the server finds no name for it (it reports "unknown" when a
+    // driver lists a size twice under two names, as label printers' drivers
+    // do).
+    std::optional<QSize> driverSize(const char* name) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-        char file[1024] = "";
-        time_t modified = 0;
-        if (cups_.cupsGetPPD3(http_, dest_->name, &modified, file, sizeof file) != HTTP_STATUS_OK)
-            return std::nullopt;
-        std::optional<QSize> size;
-        if (ppd_file_t* ppd = cups_.ppdOpenFile(file)) {
-            cups_.ppdMarkDefaults(ppd);
-            // Points, to hundredths of a millimetre.
-            const auto hundredths = [](float points) {
-                return static_cast<int>(std::lround(points * 2540.0 / 72.0));
-            };
-            if (const ppd_size_t* paper = cups_.ppdPageSize(ppd, nullptr))
-                size = QSize(hundredths(paper->width), hundredths(paper->length));
-            cups_.ppdClose(ppd);
+        if (!ppdRead_) {
+            ppdRead_ = true;
+            char file[1024] = "";
+            time_t modified = 0;
+            if (cups_.cupsGetPPD3(http_, dest_->name, &modified, file, sizeof file) ==
+                HTTP_STATUS_OK) {
+                ppd_ = cups_.ppdOpenFile(file);
+                if (ppd_) cups_.ppdMarkDefaults(ppd_);
+                QFile::remove(QString::fromLocal8Bit(file));
+            }
         }
-        QFile::remove(QString::fromLocal8Bit(file));
-        return size;
+        const ppd_size_t* paper = ppd_ ? cups_.ppdPageSize(ppd_, name) : nullptr;
+        if (!paper) return std::nullopt;
+        // Points, to hundredths of a millimetre.
+        const auto hundredths = [](float points) {
+            return static_cast<int>(std::lround(points * 2540.0 / 72.0));
+        };
+        return QSize(hundredths(paper->width), hundredths(paper->length));
 #pragma GCC diagnostic pop
     }
 
@@ -269,6 +279,8 @@ private:
     http_t* http_ = nullptr;
     cups_dest_t* dest_ = nullptr;
     cups_dinfo_t* info_ = nullptr;
+    bool ppdRead_ = false;
+    ppd_file_t* ppd_ = nullptr;
 };
 
 }  // namespace
