@@ -9,7 +9,8 @@
 #include "HelpWindow.h"
 #include "PinoutWindow.h"
 
-CalculatorWindow::CalculatorWindow() : ProgramWindow(Frame::Main, Placement::Centred) {
+CalculatorWindow::CalculatorWindow(Printer& printer)
+    : ProgramWindow(Frame::Main, Placement::Centred), printer_(printer) {
     ui.setupUi(this);
     // The result line's font is 19 pixels high; Designer files give fonts in
     // whole points only.
@@ -44,7 +45,7 @@ TResistorInput CalculatorWindow::resistorInput() const {
 
 // The other windows belong to this one, which they stay above.
 PinoutWindow* CalculatorWindow::pinoutWindow() {
-    if (!pinoutWindow_) pinoutWindow_ = new PinoutWindow(this);
+    if (!pinoutWindow_) pinoutWindow_ = new PinoutWindow(printer_, this);
     return pinoutWindow_;
 }
 

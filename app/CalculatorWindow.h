@@ -9,12 +9,14 @@
 class AboutWindow;
 class HelpWindow;
 class PinoutWindow;
+class Printer;
 
 class CalculatorWindow : public ProgramWindow {
     Q_OBJECT
 
 public:
-    CalculatorWindow();
+    // The pinout window prints with `printer`, which outlives the windows.
+    explicit CalculatorWindow(Printer& printer);
 
     // The request the checked options and the custom fields describe.
     TResistorInput resistorInput() const;
@@ -34,6 +36,7 @@ public slots:
 
 private:
     Ui::CalculatorWindow ui;
+    Printer& printer_;
     PinoutWindow* pinoutWindow_ = nullptr;
     HelpWindow* helpWindow_ = nullptr;
     AboutWindow* aboutWindow_ = nullptr;

@@ -3,19 +3,20 @@
 #include "ErrorBox.h"
 #include "Printer.h"
 
-PinoutWindow::PinoutWindow(QWidget* owner)
-    : ProgramWindow(Frame::Dialog, Placement::AsDesigned, owner) {
+PinoutWindow::PinoutWindow(Printer& printer, QWidget* owner)
+    : ProgramWindow(Frame::Dialog, Placement::AsDesigned, owner), printer_(printer) {
     ui.setupUi(this);  // its place too: the form's "pos" (uic leaves out a form's x and y)
     // A screen reader reads a window's description when the window opens:
     // here, what the picture shows.
     setAccessibleDescription(ui.picture->accessibleName());
     connect(ui.printButton, &QPushButton::clicked, this, &PinoutWindow::print);
+    // A job fails when the server answers, perhaps after this window was
+    // closed: the error then goes to the window the user is in.
+    connect(&printer_, &Printer::failed, this, [this](const QString& message) {
+        ShowError(EPrinter(message.toStdString()), isVisible() ? this : nullptr);
+    });
 }
 
 void PinoutWindow::print() {
-    try {
-        PrintImage(grab().toImage(), logicalDpiX(), logicalDpiY());
-    } catch (const std::exception& error) {
-        ShowError(error, this);
-    }
+    printer_.print(grab().toImage(), logicalDpiX(), logicalDpiY());
 }

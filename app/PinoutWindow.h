@@ -5,15 +5,19 @@
 #include "ProgramWindow.h"
 #include "ui_PinoutWindow.h"
 
+class Printer;
+
 class PinoutWindow : public ProgramWindow {
     Q_OBJECT
 
 public:
-    explicit PinoutWindow(QWidget* owner = nullptr);
+    // Prints with `printer` and shows its failures in the error box.
+    PinoutWindow(Printer& printer, QWidget* owner = nullptr);
 
 public slots:
     void print();
 
 private:
     Ui::PinoutWindow ui;
+    Printer& printer_;
 };

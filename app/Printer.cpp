@@ -1,73 +1,65 @@
 #include "Printer.h"
 
 #include <cups/cups.h>
+#include <cups/ppd.h>
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QLibrary>
 #include <QPainter>
 #include <QPdfWriter>
-#include <chrono>
-#include <cstdio>
-#include <memory>
-#include <mutex>
+#include <QThread>
+#include <cmath>
+#include <cstring>
+#include <optional>
 #include <string>
-#include <thread>
-
-#include "ErrorBox.h"
-
-// The test build shortens the deadline and names a library it can take away.
-#ifndef LEDOVAR_PRINT_SERVER_DEADLINE_MS
-#define LEDOVAR_PRINT_SERVER_DEADLINE_MS 15000
-#endif
-#ifndef LEDOVAR_CUPS_LIBRARY
-#define LEDOVAR_CUPS_LIBRARY "libcups.so.2"
-#endif
+#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// How long the print server has, from the press of the button, to take the
-// job; after that it is reported as not answering.
-constexpr milliseconds kServerDeadline{LEDOVAR_PRINT_SERVER_DEADLINE_MS};
-// What a failed job's cancellation may take on top, so that a server that
-// answers again in time gets rid of the job.
-constexpr milliseconds kCancelAllowance{2000};
 // How often a wait for the server is interrupted to look at the clock.
 constexpr double kWaitSliceSeconds = 0.1;
 
+}  // namespace
+
 // libcups, and the nineteen libraries it pulls in (TLS, Kerberos, Avahi), are
 // loaded at the first print rather than at start-up, where they would cost
-// time and memory in every run for something few runs use.
+// time and memory in every run for something few runs use.  The PPD functions
+// are marked deprecated, but a driver's PPD is the one place that names its
+// default paper when the server cannot.
 // clang-format off
 #define LEDOVAR_CUPS_FUNCTIONS(F) \
     F(cupsServer) F(ippPort) F(cupsEncryption) F(httpConnect2) F(httpSetTimeout) F(httpClose) \
     F(cupsGetNamedDest) F(cupsCopyDestInfo) F(cupsGetOption) F(cupsFindDestDefault) \
-    F(ippGetString) F(cupsGetDestMediaCount) F(cupsGetDestMediaByIndex) F(cupsGetDestMediaDefault) \
+    F(ippGetString) F(ippGetCollection) F(ippFindAttribute) F(ippGetInteger) \
+    F(cupsGetDestMediaCount) F(cupsGetDestMediaByIndex) \
+    F(pwgMediaForPWG) F(pwgMediaForLegacy) F(pwgMediaForPPD) \
+    F(cupsGetPPD3) F(ppdOpenFile) F(ppdMarkDefaults) F(ppdPageSize) F(ppdClose) \
     F(cupsFreeDestInfo) F(cupsFreeDests) \
     F(cupsCreateJob) F(cupsStartDocument) F(cupsWriteRequestData) F(cupsFinishDocument) \
     F(cupsCancelJob2)
 // clang-format on
 
-struct CupsLibrary {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+struct Printer::Cups {
 #define LEDOVAR_DECLARE(name) decltype(&::name) name = nullptr;
     LEDOVAR_CUPS_FUNCTIONS(LEDOVAR_DECLARE)
 #undef LEDOVAR_DECLARE
 };
+#pragma GCC diagnostic pop
 
-// The library's functions, or null when it cannot be loaded.  Only a
-// successful load is kept: a library installed while the program runs is
-// found at the next print.
-const CupsLibrary* loadCups() {
-    static std::mutex mutex;
-    static std::unique_ptr<const CupsLibrary> loaded;
-    const std::lock_guard lock(mutex);
-    if (loaded) return loaded.get();
-    QLibrary library(QStringLiteral(LEDOVAR_CUPS_LIBRARY));
+namespace {
+
+// The library's functions, or null when it cannot be loaded.
+std::unique_ptr<const Printer::Cups> loadCups(const QString& fileName) {
+    QLibrary library(fileName);
     if (!library.load()) return nullptr;
-    auto functions = std::make_unique<CupsLibrary>();
+    auto functions = std::make_unique<Printer::Cups>();
     bool complete = true;
 #define LEDOVAR_RESOLVE(name)                                                              \
     functions->name = reinterpret_cast<decltype(functions->name)>(library.resolve(#name)); \
@@ -75,18 +67,21 @@ const CupsLibrary* loadCups() {
     LEDOVAR_CUPS_FUNCTIONS(LEDOVAR_RESOLVE)
 #undef LEDOVAR_RESOLVE
     if (!complete) return nullptr;
-    loaded = std::move(functions);
-    return loaded.get();
+    return functions;
 }
 
-// One job's exchange with the print server, on the printing thread.
+// One job's exchange with the print server, on the job's thread.
 class Exchange {
 public:
-    Exchange(const CupsLibrary& cups, Clock::time_point deadline)
+    Exchange(const Printer::Cups& cups, Clock::time_point deadline)
         : cups_(cups), deadline_(deadline) {}
     Exchange(const Exchange&) = delete;
     Exchange& operator=(const Exchange&) = delete;
     ~Exchange() {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        if (ppd_) cups_.ppdClose(ppd_);
+#pragma GCC diagnostic pop
         if (info_) cups_.cupsFreeDestInfo(info_);
         if (dest_) cups_.cupsFreeDests(1, dest_);
         if (http_) cups_.httpClose(http_);
@@ -103,13 +98,15 @@ public:
         dest_ = cups_.cupsGetNamedDest(http_, nullptr, nullptr);
         if (!dest_) return failure(kNoDefaultPrinter);
         info_ = cups_.cupsCopyDestInfo(http_, dest_);
-        cups_size_t size{};
-        if (!info_ || !defaultPaper(size)) return failure(kPrinterNotValid);
-        const QByteArray document = page(image, screenDpiX, screenDpiY, size);
+        if (!info_) return failure(kPrinterNotValid);
+        const std::optional<cups_size_t> size = defaultPaper();
+        if (!size) return failure(kPrinterNotValid);
+        const QByteArray document = page(image, screenDpiX, screenDpiY, *size);
         if (document.isEmpty()) return failure(kPrinterNotValid);
 
-        // The page is drawn for the queue's default paper; ask for that paper.
-        cups_option_t media{const_cast<char*>("media"), size.media};
+        // The page is drawn for this paper, which need not be the queue's own
+        // default (the user's options may name another): ask for it.
+        cups_option_t media{const_cast<char*>("media"), const_cast<char*>(size->media)};
         const int job = cups_.cupsCreateJob(http_, dest_->name, nullptr, 1, &media);
         if (job == 0) return failure(kPrinterNotValid);
         if (cups_.cupsStartDocument(http_, dest_->name, job, nullptr, CUPS_FORMAT_PDF, 1) ==
@@ -120,7 +117,7 @@ public:
             cups_.cupsFinishDocument(http_, dest_->name) == IPP_STATUS_OK)
             return {};
         const std::string message = failure(kPrinterNotValid);
-        deadline_ = std::max(deadline_, Clock::now()) + kCancelAllowance;
+        deadline_ = std::max(deadline_, Clock::now()) + Printer::kCancelAllowance;
         cups_.cupsCancelJob2(http_, dest_->name, job, 0);
         return message;
     }
@@ -134,26 +131,100 @@ private:
         return 0;
     }
 
-    // The paper the queue's own options or its printer's defaults name.
-    // cupsGetDestMediaDefault reads only the former and takes Letter where
-    // they name none; cupsGetDestMediaByName can match a custom size to
-    // another when it is the first to read the printer's paper list.
-    bool defaultPaper(cups_size_t& size) const {
-        const char* media = cups_.cupsGetOption("media", dest_->num_options, dest_->options);
-        if (!media) {
-            ipp_attribute_t* attribute = cups_.cupsFindDestDefault(http_, dest_, info_, "media");
-            if (attribute) media = cups_.ippGetString(attribute, 0, nullptr);
-        }
-        const std::string name = media ? media : "";
+    // The paper to print on: the first, of the user's own options, the
+    // queue's default and its driver's default, that names a paper the queue
+    // offers.  Nothing else is taken for a default: libcups's own choice, where
+    // the queue names none, is Letter or the first paper of the list, which
+    // on a label printer is rarely the label in it.
+    std::optional<cups_size_t> defaultPaper() {
+        std::vector<cups_size_t> papers;
         const int count =
             cups_.cupsGetDestMediaCount(http_, dest_, info_, CUPS_MEDIA_FLAGS_DEFAULT);
         for (int i = 0; i < count; ++i) {
+            cups_size_t size{};
             if (cups_.cupsGetDestMediaByIndex(http_, dest_, info_, i, CUPS_MEDIA_FLAGS_DEFAULT,
-                                              &size) &&
-                name == size.media)
-                return true;
+                                              &size))
+                papers.push_back(size);
         }
-        return cups_.cupsGetDestMediaDefault(http_, dest_, info_, CUPS_MEDIA_FLAGS_DEFAULT, &size);
+        if (const char* own = cups_.cupsGetOption("media", dest_->num_options, dest_->options))
+            if (auto size = offered(papers, own)) return size;
+        if (ipp_attribute_t* media = cups_.cupsFindDestDefault(http_, dest_, info_, "media"))
+            if (auto size = offered(papers, cups_.ippGetString(media, 0, nullptr))) return size;
+        if (ipp_attribute_t* media = cups_.cupsFindDestDefault(http_, dest_, info_, "media-col"))
+            if (auto size = offered(papers, sizeOf(media))) return size;
+        return offered(papers, driverSize(nullptr));
+    }
+
+    // The paper of that name, or failing that of that size, in the list.
+    // Servers name a size in several ways (its PWG name, a driver's name, a
+    // borderless variant), and a driver may list one size twice.
+    std::optional<cups_size_t> offered(const std::vector<cups_size_t>& papers,
+                                       const char* name) {
+        if (!name) return std::nullopt;
+        for (const cups_size_t& size : papers)
+            if (std::strcmp(size.media, name) == 0) return size;
+        // A driver's own name first: a PPD may give a standard name another
+        // size (its "A4" without margins, say).
+        if (auto size = offered(papers, driverSize(name))) return size;
+        pwg_media_t* media = cups_.pwgMediaForPWG(name);
+        if (!media) media = cups_.pwgMediaForLegacy(name);
+        if (!media) media = cups_.pwgMediaForPPD(name);
+        if (!media) return std::nullopt;
+        return offered(papers, QSize(media->width, media->length));
+    }
+    static std::optional<cups_size_t> offered(const std::vector<cups_size_t>& papers,
+                                              const std::optional<QSize>& wanted) {
+        if (!wanted) return std::nullopt;
+        // Sizes converted from points may differ in the last hundredth of a
+        // millimetre.
+        const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
+        for (const cups_size_t& size : papers)
+            if (near(size.width, wanted->width()) && near(size.length, wanted->height()))
+                return size;
+        return std::nullopt;
+    }
+
+    // The size a media-col collection gives, in hundredths of a millimetre.
+    std::optional<QSize> sizeOf(ipp_attribute_t* mediaCol) const {
+        ipp_t* collection = cups_.ippGetCollection(mediaCol, 0);
+        ipp_attribute_t* size =
+            collection ? cups_.ippFindAttribute(collection, "media-size", IPP_TAG_BEGIN_COLLECTION)
+                       : nullptr;
+        ipp_t* dimensions = size ? cups_.ippGetCollection(size, 0) : nullptr;
+        if (!dimensions) return std::nullopt;
+        ipp_attribute_t* x = cups_.ippFindAttribute(dimensions, "x-dimension", IPP_TAG_INTEGER);
+        ipp_attribute_t* y = cups_.ippFindAttribute(dimensions, "y-dimension", IPP_TAG_INTEGER);
+        if (!x || !y) return std::nullopt;
+        return QSize(cups_.ippGetInteger(x, 0), cups_.ippGetInteger(y, 0));
+    }
+
+    // A size of the queue's driver, by its own name (its default for none),
+    // from its PPD: the names users see in `lpoptions -l`, and the default
+    // where the server finds no name for it (it reports "unknown" when a
+    // driver lists a size twice under two names, as label printers' drivers
+    // do).
+    std::optional<QSize> driverSize(const char* name) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        if (!ppdRead_) {
+            ppdRead_ = true;
+            char file[1024] = "";
+            time_t modified = 0;
+            if (cups_.cupsGetPPD3(http_, dest_->name, &modified, file, sizeof file) ==
+                HTTP_STATUS_OK) {
+                ppd_ = cups_.ppdOpenFile(file);
+                if (ppd_) cups_.ppdMarkDefaults(ppd_);
+                QFile::remove(QString::fromLocal8Bit(file));
+            }
+        }
+        const ppd_size_t* paper = ppd_ ? cups_.ppdPageSize(ppd_, name) : nullptr;
+        if (!paper) return std::nullopt;
+        // Points, to hundredths of a millimetre.
+        const auto hundredths = [](float points) {
+            return static_cast<int>(std::lround(points * 2540.0 / 72.0));
+        };
+        return QSize(hundredths(paper->width), hundredths(paper->length));
+#pragma GCC diagnostic pop
     }
 
     int millisecondsLeft() const {
@@ -202,78 +273,66 @@ private:
         return document;
     }
 
-    const CupsLibrary& cups_;
+    const Printer::Cups& cups_;
     Clock::time_point deadline_;
     bool timedOut_ = false;
     http_t* http_ = nullptr;
     cups_dest_t* dest_ = nullptr;
     cups_dinfo_t* info_ = nullptr;
+    bool ppdRead_ = false;
+    ppd_file_t* ppd_ = nullptr;
 };
 
-// The job being sent: its thread and, once that has ended, what went wrong.
-// Touched only on the GUI thread, but for the message, which the printing
-// thread writes before it ends.
-struct Job {
-    std::thread thread;
-    std::string failure;
-};
-std::unique_ptr<Job> job;
+}  // namespace
 
-std::string sendJob(const QImage& image, qreal screenDpiX, qreal screenDpiY,
-                    Clock::time_point deadline) {
-    const CupsLibrary* cups = loadCups();
-    if (!cups) return kNoCupsLibrary;
+Printer::Printer(std::chrono::milliseconds serverDeadline, const QString& cupsLibrary,
+                 QObject* parent)
+    : QObject(parent), serverDeadline_(serverDeadline), cupsLibrary_(cupsLibrary) {}
+
+Printer::~Printer() {
+    finish();
+}
+
+void Printer::print(const QImage& image, qreal screenDpiX, qreal screenDpiY) {
+    if (job_) {
+        emit failed(QString::fromUtf8(kPrintingInProgress));
+        return;
+    }
+    const Clock::time_point deadline = Clock::now() + serverDeadline_;
+    job_.reset(QThread::create([this, image, screenDpiX, screenDpiY, deadline] {
+        failure_ = send(image, screenDpiX, screenDpiY, deadline);
+    }));
+    // Queued: the thread says it has finished from the thread itself.
+    connect(job_.get(), &QThread::finished, this, [this, number = ++jobs_] { jobEnded(number); });
+    job_->start();
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+}
+
+std::string Printer::send(const QImage& image, qreal screenDpiX, qreal screenDpiY,
+                          Clock::time_point deadline) {
+    // Only a successful load is kept: a library installed while the program
+    // runs is found at the next print.
+    if (!cups_) cups_ = loadCups(cupsLibrary_);
+    if (!cups_) return kNoCupsLibrary;
     try {
-        return Exchange(*cups, deadline).Send(image, screenDpiX, screenDpiY);
+        return Exchange(*cups_, deadline).Send(image, screenDpiX, screenDpiY);
     } catch (const std::exception&) {  // no memory for the page: nothing was sent
         return kPrinterNotValid;
     }
 }
 
-// Ends the job the printing thread has finished; returns its failure.
-std::string endJob() {
-    if (!job) return {};
-    job->thread.join();
-    const std::string failure = std::move(job->failure);
-    job.reset();
-    return failure;
+void Printer::jobEnded(quint64 number) {
+    if (number != jobs_) return;  // finish() took it
+    finish();
 }
 
-}  // namespace
-
-void PrintImage(const QImage& image, qreal screenDpiX, qreal screenDpiY) {
-    if (job) throw EPrinter(kPrintingInProgress);
-    static const bool finishedAtExit = [] {
-        qAddPostRoutine(FinishPrinting);
-        return true;
-    }();
-    Q_UNUSED(finishedAtExit);
-
-    const Clock::time_point deadline = Clock::now() + kServerDeadline;
-    auto started = std::make_unique<Job>();
-    started->thread =
-        std::thread([image, screenDpiX, screenDpiY, deadline, current = started.get()] {
-            current->failure = sendJob(image, screenDpiX, screenDpiY, deadline);
-            QMetaObject::invokeMethod(
-                qApp,
-                [current] {
-                    if (job.get() != current) return;  // FinishPrinting took it
-                    const std::string failure = endJob();
-                    QApplication::restoreOverrideCursor();
-                    if (!failure.empty()) ShowError(EPrinter(failure));
-                },
-                Qt::QueuedConnection);
-        });
-    job = std::move(started);
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-}
-
-bool Printing() {
-    return job != nullptr;
-}
-
-void FinishPrinting() {
-    const std::string failure = endJob();
-    if (!failure.empty())
-        std::fprintf(stderr, "ledovar: %s\n", ErrorBoxText(failure).toUtf8().constData());
+void Printer::finish() {
+    if (!job_) return;
+    // The job's own deadline ends it: the server's, and the cancel allowance
+    // after it.
+    job_->wait();
+    job_.reset();
+    const QString failure = QString::fromStdString(std::exchange(failure_, {}));
+    QApplication::restoreOverrideCursor();
+    if (!failure.isEmpty()) emit failed(failure);
 }

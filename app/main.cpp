@@ -1,17 +1,33 @@
 // Ledovar: the series resistor for an LED.
 #include <QApplication>
+#include <cstdio>
 
 #include "Application.h"
 #include "CalculatorWindow.h"
+#include "ErrorBox.h"
+#include "Printer.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     SetUpApplication(application);
 
-    CalculatorWindow calculator;
-    // Closing the calculator window, the main window, ends the program
-    // whatever else is open.
-    QObject::connect(&calculator, &QDialog::finished, &application, &QApplication::quit);
-    calculator.show();
-    return application.exec();
+    // Made before the windows and left after them: a job the user asked for
+    // still reaches the printer when the program ends.
+    Printer printer;
+    int status = 0;
+    {
+        CalculatorWindow calculator(printer);
+        // Closing the calculator window, the main window, ends the program
+        // whatever else is open.
+        QObject::connect(&calculator, &QDialog::finished, &application, &QApplication::quit);
+        calculator.show();
+        status = application.exec();
+    }
+    // With the windows gone, a failure of the job still being sent has no
+    // error box to go to.
+    QObject::connect(&printer, &Printer::failed, [](const QString& message) {
+        std::fprintf(stderr, "ledovar: %s\n", ErrorBoxText(message.toStdString()).toUtf8().constData());
+    });
+    printer.finish();
+    return status;
 }

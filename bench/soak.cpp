@@ -11,6 +11,7 @@
 
 #include "Application.h"
 #include "CalculatorWindow.h"
+#include "Printer.h"
 #include "Controls.h"
 #include "ErrorBox.h"
 #include "PinoutWindow.h"
@@ -72,7 +73,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     SetUpApplication(application);
-    CalculatorWindow window;
+    Printer printer;  // never asked to print here
+    CalculatorWindow window(printer);
     calculator = &window;
     calculator->show();
 

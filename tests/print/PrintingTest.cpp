@@ -1,8 +1,8 @@
 // Printing the pinout window on the private print server that
 // cups_server.py starts (CUPS_SERVER points at it), directly or through a
-// gate that holds, drops or never answers the requests.  This build of the
-// printer gives the server LEDOVAR_PRINT_SERVER_DEADLINE_MS and loads the
-// CUPS library from LEDOVAR_CUPS_LIBRARY, a link the tests can take away.
+// gate that holds, drops or never answers the requests.  The program's own
+// printer, given a shorter deadline for the server and a link to the CUPS
+// library that the tests can take away.
 #include <cups/cups.h>
 #include <dlfcn.h>
 
@@ -33,7 +33,7 @@ CalculatorWindow* calculator = nullptr;
 
 constexpr auto kQueue = "ledovar-pdf";  // the server's default queue
 constexpr auto kOtherQueue = "ledovar-other";
-constexpr int kDeadlineMs = LEDOVAR_PRINT_SERVER_DEADLINE_MS;
+constexpr int kDeadlineMs = 5000;
 // The longest a window may leave an event unanswered.
 constexpr qint64 kLongestStallMs = 100;
 
@@ -277,6 +277,12 @@ JobCounts jobCounts() {
     return counts;
 }
 
+Printer* printer = nullptr;  // the one the pinout window prints with
+
+bool Printing() {
+    return printer->isPrinting();
+}
+
 // Waits until the print has been sent or has failed.
 bool printEnded() {
     return QTest::qWaitFor([] { return !Printing(); }, kDeadlineMs + 5000);
@@ -333,6 +339,61 @@ QRectF inkedMillimetres(const QImage& page, qreal dpi) {
     }
     const qreal mm = 25.4 / dpi;
     return QRectF(left * mm, top * mm, (right + 1 - left) * mm, (bottom + 1 - top) * mm);
+}
+
+// The picture's place on the first page of a PDF, in millimetres from the
+// paper's top-left.
+QRectF pictureOnPage(const QString& pdf) {
+    QTemporaryDir images;
+    constexpr int kDpi = 300;
+    tool("pdftoppm",
+         {"-r", QString::number(kDpi), "-png", "-singlefile", pdf, images.filePath("page")});
+    const QImage page = QImage(images.filePath("page.png")).convertToFormat(QImage::Format_RGB32);
+    return page.isNull() ? QRectF() : inkedMillimetres(page, kDpi);
+}
+
+// The page size pdfinfo reads from a PDF, in points.
+QSizeF pageSizeOf(const QString& pdf) {
+    const QRegularExpressionMatch size =
+        QRegularExpression("Page size: +([0-9.]+) x ([0-9.]+) pts")
+            .match(tool("pdfinfo", {pdf}));
+    return size.hasMatch() ? QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble())
+                           : QSizeF();
+}
+
+// The latest job on a queue of the server, or on any.
+int latestJob(const QString& queue) {
+    cups_job_t* jobs = nullptr;
+    const QByteArray name = queue.toUtf8();
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs,
+                                   queue.isEmpty() ? nullptr : name.constData(), 0,
+                                   CUPS_WHICHJOBS_ALL);
+    int latest = 0;
+    for (int i = 0; i < count; ++i) latest = std::max(latest, jobs[i].id);
+    cupsFreeJobs(count, jobs);
+    return latest;
+}
+
+// The paper the server was asked to print a job on (its "media").
+QString mediaOfJob(int job) {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "media");
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/jobs/");
+    ipp_attribute_t* media = ippFindAttribute(response, "media", IPP_TAG_ZERO);
+    const QString name = media ? QString::fromUtf8(ippGetString(media, 0, nullptr)) : QString();
+    ippDelete(response);
+    return name;
+}
+
+// The document of a job as the server received it, in its spool folder.
+QString spooledDocument(int job) {
+    QFile record(QDir(qEnvironmentVariable("LEDOVAR_CUPS_STATE")).filePath("server.json"));
+    record.open(QIODevice::ReadOnly);
+    const QString root = QJsonDocument::fromJson(record.readAll())["root"].toString();
+    return QStringLiteral("%1/spool/d%2-001").arg(root).arg(job, 5, 10, QLatin1Char('0'));
 }
 
 // Nanoseconds the calling thread has spent ready to run but waiting for a
@@ -427,13 +488,13 @@ private slots:
         Dl_info real{};
         QVERIFY(dladdr(reinterpret_cast<void*>(&cupsGetJobs2), &real) && real.dli_fname);
         realLibrary_ = QFileInfo(QString::fromLocal8Bit(real.dli_fname)).canonicalFilePath();
-        QDir().mkpath(QFileInfo(link_).path());
-        QFile::remove(link_);
         QVERIFY(QFile::link(realLibrary_, link_));
+        printer_.emplace(std::chrono::milliseconds(kDeadlineMs), link_);
+        printer = &*printer_;
     }
 
     void init() {
-        calculator = new CalculatorWindow;
+        calculator = new CalculatorWindow(*printer);
         calculator->show();
         calculator->pinoutWindow()->show();
         calculator->pinoutWindow()->activateWindow();
@@ -532,6 +593,125 @@ private slots:
             calculator->pinoutWindow()->grab().toImage().convertToFormat(QImage::Format_RGB32));
         QVERIFY(!QFile::exists(images.filePath("image-001.png")));
         QVERIFY(calculator->pinoutWindow()->isVisible());
+    }
+
+    // Label printers, with the drivers Debian ships, and the test queue's
+    // paper: the paper is the one the user's options name, else the queue's
+    // default whatever the server calls it, else the driver's; never one the
+    // queue does not offer.  The jobs are held, and read where the server
+    // keeps them.
+    void printsOnTheDefaultPaperWhateverItIsCalled_data() {
+        QTest::addColumn<QString>("driver");    // lpadmin -m, or the test paper's PPD
+        QTest::addColumn<QString>("pageSize");  // lpadmin -o PageSize=
+        QTest::addColumn<QString>("media");     // the user's own lpoptions
+        QTest::addColumn<QSizeF>("page");       // points; none when nothing can be printed
+        QTest::addColumn<QRectF>("picture");    // mm from the paper's top-left
+        QTest::addColumn<QString>("jobMedia");  // what the job asks the server for
+        const QString dymo = "dymo:0/cups/model/lm450.ppd";
+        const QString ptouch = "ptouch:0/ppd/ptouch-driver/Brother-QL-570-ptouch-ql.ppd";
+        // Picture: 112.5 × 138.75 pt, shrunk to the printable area (the
+        // driver's ImageableArea) where it does not fit.
+        // Its default, the 24 mm address label, is listed twice (w68h252 and
+        // w68h252.2): the server reports "unknown".  Printable 51.2 × 192 pt
+        // from 8.4, 30 pt.
+        QTest::newRow("DYMO LabelManager 450, its own default")
+            << dymo << "" << "" << QSizeF(68, 252) << QRectF(2.96, 10.58, 18.06, 22.28)
+            << "custom_23.99x88.9mm_23.99x88.9mm";
+        // The 12 mm label: 34.4 × 252 pt, printable 28.8 × 192 pt from 2.8, 30 pt.
+        QTest::newRow("DYMO LabelManager 450, PageSize through lpadmin")
+            << dymo << "w35h252.1" << "" << QSizeF(34.4, 252) << QRectF(0.99, 10.58, 10.16, 12.53)
+            << "custom_12.14x88.9mm_12.14x88.9mm";
+        // 62 mm tape: 176 × 284 pt, printable from 4.32, 8.4 pt; the picture fits.
+        QTest::newRow("Brother QL-570, its own default")
+            << ptouch << "" << "" << QSizeF(176, 284) << QRectF(1.52, 2.96, 39.69, 48.95)
+            << "custom_62.09x100.19mm_62.09x100.19mm";
+        // The user's own 62 × 29 mm label, not the queue's default: 176 × 82
+        // pt, printable 167.36 × 65.2 pt from 4.32, 8.4 pt.
+        QTest::newRow("Brother QL-570, media through the user's lpoptions")
+            << ptouch << "" << "62x29mm" << QSizeF(176, 82) << QRectF(1.52, 2.96, 18.65, 23.00)
+            << "custom_62.09x28.93mm_62.09x28.93mm";
+        QTest::newRow("the user's lpoptions name a paper the queue does not offer")
+            << "paper.ppd" << "A5" << "iso_a3_297x420mm" << QSizeF(420, 595)
+            << QRectF(6.35, 12.70, 39.69, 48.95) << "iso_a5_148x210mm";
+        QTest::newRow("no default paper anywhere")
+            << "no-default.ppd" << "" << "" << QSizeF() << QRectF() << "";
+    }
+    void printsOnTheDefaultPaperWhateverItIsCalled() {
+        QFETCH(QString, driver);
+        QFETCH(QString, pageSize);
+        QFETCH(QString, media);
+        QFETCH(QSizeF, page);
+        QFETCH(QRectF, picture);
+        QFETCH(QString, jobMedia);
+        const QString queue = "ledovar-label";
+        QStringList add{"-p", queue, "-E", "-v", "file:///dev/null"};
+        QTemporaryDir folder;
+        const QString testPaper = QFINDTESTDATA("../support/paper.ppd");
+        if (driver == "paper.ppd") {
+            add << "-P" << testPaper;
+        } else if (driver == "no-default.ppd") {
+            // The test paper, with a default size that it does not list.
+            QFile in(testPaper);
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            QFile out(folder.filePath(driver));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(in.readAll().replace("*DefaultPageSize: Letter", "*DefaultPageSize: Tabloid"));
+            out.close();
+            add << "-P" << out.fileName();
+        } else {
+            add << "-m" << driver;
+        }
+        cupsTool("lpadmin", add);
+        cupsTool("lpadmin", {"-p", queue, "-o", "job-hold-until-default=indefinite"});
+        if (!pageSize.isEmpty()) cupsTool("lpadmin", {"-p", queue, "-o", "PageSize=" + pageSize});
+        // What `lpoptions -p queue -o media=…` writes, without the default
+        // destination that it adds.
+        const QString lpoptions = qEnvironmentVariable("HOME") + "/.cups/lpoptions";
+        if (!media.isEmpty()) {
+            QDir().mkpath(QFileInfo(lpoptions).path());
+            QFile options(lpoptions);
+            QVERIFY(options.open(QIODevice::WriteOnly));
+            options.write(QStringLiteral("Dest %1 media=%2\n").arg(queue, media).toUtf8());
+        }
+        cupsTool("lpadmin", {"-d", queue});
+        const int before = latestJob(QString());
+        ModalAnswer answer;
+        if (page.isEmpty()) {
+            answer = printAndAnswer();
+        } else {
+            pressPrint();
+            QVERIFY(printEnded());
+        }
+        const int job = latestJob(queue);
+        const QString document = spooledDocument(job);
+        const QSizeF received = pageSizeOf(document);
+        const QRectF inked = pictureOnPage(document);
+        const QString asked = job > before ? mediaOfJob(job) : QString();
+        QProcess::execute("cancel", {"-a", queue});
+        QFile::remove(lpoptions);
+        cupsTool("lpadmin", {"-d", kQueue});
+        cupsTool("lpadmin", {"-x", queue});
+
+        if (page.isEmpty()) {
+            QCOMPARE(answer.text, QStringLiteral("Printer selected is not valid."));
+            QVERIFY(job <= before);
+            return;
+        }
+        QVERIFY(job > before);
+        QCOMPARE(asked, jobMedia);
+        QVERIFY2(std::abs(received.width() - page.width()) < 0.5 &&
+                     std::abs(received.height() - page.height()) < 0.5,
+                 qPrintable(QStringLiteral("received a page of %1 x %2 pt")
+                                .arg(received.width())
+                                .arg(received.height())));
+        const auto near = [](qreal a, qreal b) { return std::abs(a - b) <= 0.3; };
+        QVERIFY2(near(inked.left(), picture.left()) && near(inked.top(), picture.top()) &&
+                     near(inked.width(), picture.width()) && near(inked.height(), picture.height()),
+                 qPrintable(QStringLiteral("printed at %1, %2 mm, %3 x %4 mm")
+                                .arg(inked.left())
+                                .arg(inked.top())
+                                .arg(inked.width())
+                                .arg(inked.height())));
     }
 
     void faultsReachTheErrorBoxAndLeaveNoJob_data() {
@@ -718,7 +898,9 @@ private slots:
 
 private:
     QString realLibrary_;
-    const QString link_ = QStringLiteral(LEDOVAR_CUPS_LIBRARY);
+    QTemporaryDir libraryFolder_;
+    const QString link_ = libraryFolder_.filePath(QStringLiteral("libcups.so.2"));
+    std::optional<Printer> printer_;
 };
 
 QTEST_MAIN(PrintingTest)

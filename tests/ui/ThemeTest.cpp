@@ -20,6 +20,7 @@
 #include "AboutWindow.h"
 #include "Application.h"
 #include "CalculatorWindow.h"
+#include "Printer.h"
 #include "Controls.h"
 #include "ErrorBox.h"
 #include "HelpWindow.h"
@@ -116,7 +117,7 @@ class ThemeTest : public QObject {
 private slots:
     void initTestCase() {
         SetUpApplication(*qApp);
-        calculator = new CalculatorWindow;
+        calculator = new CalculatorWindow(printer_);
         for (QWidget* window : windows()) {
             window->show();
             QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -249,6 +250,9 @@ private slots:
         }
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
     }
+
+private:
+    Printer printer_;  // never asked to print here
 };
 
 QTEST_MAIN(ThemeTest)

@@ -22,6 +22,7 @@
 #include "AboutWindow.h"
 #include "Application.h"
 #include "CalculatorWindow.h"
+#include "Printer.h"
 #include "Controls.h"
 #include "ErrorBox.h"
 #include "HelpWindow.h"
@@ -76,7 +77,7 @@ private slots:
         // their glyphs and the window icon included, loads no image format
         // plugin (each costs start-up time, some pull in large libraries).
         {
-            CalculatorWindow window;
+            CalculatorWindow window(printer_);
             window.pinoutWindow();
             window.helpWindow();
             window.aboutWindow();
@@ -95,7 +96,7 @@ private slots:
     }
 
     void init() {
-        calculator = new CalculatorWindow;
+        calculator = new CalculatorWindow(printer_);
         calculator->show();
         calculator->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(calculator));
@@ -841,6 +842,9 @@ private slots:
             }
         }
     }
+
+private:
+    Printer printer_;  // never asked to print here
 };
 
 QTEST_MAIN(WindowsTest)
