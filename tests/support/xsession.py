@@ -10,12 +10,11 @@ The session's folder and every process started in it are gone when the
 import os
 import random
 import re
+import shlex
 import signal
 import subprocess
 import tempfile
 import time
-
-from Xlib import X, display
 
 
 def wait_for(predicate, seconds=10.0):
@@ -107,31 +106,17 @@ class Session:
 
     def start_window_manager(self):
         """Openbox with its default configuration, once it manages new
-        windows.  It announces itself on the root window before it does: a
-        window mapped in between is never given the focus.  So a probe
-        window is mapped and the session waits until openbox has framed it."""
-        openbox = self.start(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL)
-        if not wait_for(lambda: "window id" in self.run("xprop", "-root",
-                                                        "_NET_SUPPORTING_WM_CHECK")):
+        windows.  It announces itself on the root window long before (it
+        loads its theme and fonts in between, seconds where the font cache
+        is cold), and a window mapped meanwhile is left unmanaged, without
+        the focus, until some later event wakes openbox up.  Its startup
+        command runs once it is ready."""
+        ready = os.path.join(self.folder, "openbox-ready")
+        openbox = self.start(["openbox", "--sm-disable", "--startup",
+                              "touch " + shlex.quote(ready)],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if not wait_for(lambda: os.path.exists(ready), 60):
             raise RuntimeError("openbox did not start")
-        screen = display.Display(self.env["DISPLAY"])
-        try:
-            probe = screen.screen().root.create_window(0, 0, 10, 10, 0, X.CopyFromParent)
-            probe.map()
-            screen.sync()
-            extents = screen.intern_atom("_NET_FRAME_EXTENTS")
-
-            def framed():
-                screen.sync()
-                return probe.get_full_property(extents, X.AnyPropertyType) is not None
-
-            if not wait_for(framed, 30):
-                raise RuntimeError("openbox does not manage new windows")
-            probe.destroy()
-            screen.sync()
-        finally:
-            screen.close()
         return openbox
 
     def start_wayland(self, nested=False):
