@@ -14,7 +14,7 @@ from Xlib import X, display
 
 from support import atspi
 from support.scenario import ProgramWalk, QuitWalk, accessible_env, program, setting
-from support.xsession import focus_main_window, wait_for, window_id, window_titles
+from support.xsession import focus_main_window, window_id, window_titles
 
 # Large enough to overflow every caption laid out for the windows' 11-pixel font.
 LARGE_FONT = '"DejaVu Sans,16,-1,5,400,0,0,0,0,0,0,0,0,0,0,1"'

@@ -39,8 +39,11 @@ CLOSE_BOX = "space"
 # The longest a step may take to be heard.  Measured on two processors
 # with a parallel build beside it, the slowest step took TODO s.
 SPEECH_WAIT = 30
-# What Orca logs for each key it has been told of, once it handles it.
-KEY_RELEASED = re.compile(r"^KEYBOARD_EVENT: +type=\w*KEY_RELEASED_EVENT$", re.M)
+# What Orca logs as it takes a key press or release in hand.  Not every
+# one: a key that opens a message box is often left out.  So the next key
+# waits for it only so long.
+KEY_EVENT = re.compile(r"^KEYBOARD_EVENT: ", re.M)
+KEY_WAIT = 5
 
 
 class Orca:
@@ -89,9 +92,9 @@ class Orca:
         with self.lock:
             return b"".join(self.text).decode("utf-8", "replace").replace("\r", "")
 
-    def keys_handled(self):
-        """How many key releases Orca has handled so far."""
-        return len(KEY_RELEASED.findall(self.log()))
+    def key_events(self):
+        """How many key presses and releases Orca has logged so far."""
+        return len(KEY_EVENT.findall(self.log()))
 
     def utterances(self, since=0.0, until=float("inf")):
         """What Orca said between two moments (seconds since the epoch)."""
@@ -132,18 +135,6 @@ def in_order(said, expected):
     return bool(said) or not expected
 
 
-def in_order(said, expected):
-    """Whether the expected fragments were said, in this order; [""] asks
-    for anything at all, [] for nothing."""
-    text, position = "\n".join(said), 0
-    for fragment in expected:
-        position = text.find(fragment, position)
-        if position < 0:
-            return False
-        position += len(fragment)
-    return bool(said) or not expected
-
-
 class ScreenReader(ProgramWalk):
     """Steps of the job: keys pressed, then what Orca should say about them."""
 
@@ -167,17 +158,17 @@ class ScreenReader(ProgramWalk):
 
     def press(self, *keys):
         """Presses the keys one by one ("type:" types a text), each once
-        Orca has handled the one before: the program hands each key to
-        Orca first and waits for its answer only briefly."""
+        Orca has taken the one before in hand: the program hands each key
+        to Orca first and waits for its answer only 100 ms before it goes
+        on alone, so keys sent at once to a busy Orca reach the program
+        before Orca has presented the one before."""
         for key in keys:
-            handled = self.orca.keys_handled()
+            logged = self.orca.key_events()
             if key.startswith("type:"):
                 self.session.run("xdotool", "type", "--delay", "100", key[5:])
                 continue
             self.session.run("xdotool", "key", "--clearmodifiers", key)
-            # Every key of the combination is released.
-            wait_for(lambda: self.orca.keys_handled() >= handled + len(key.split("+")),
-                     SPEECH_WAIT)
+            wait_for(lambda: self.orca.key_events() > logged, KEY_WAIT)
 
     def step(self, name, keys, expected, wait=None, start=None):
         """Presses the keys, waits for what shows that they took effect,
