@@ -36,8 +36,9 @@ HELP_TEXT = ("Tento program složí k výpočtu odporu rezistoru zapojeného př
 # toolkit, not of the program.
 CLOSE_BOX = "space"
 # Generous: a loaded two-core machine runs the program, Orca and the bus.
-# The longest a step may take to be heard.  Measured on two processors
-# with a parallel build beside it, the slowest step took TODO s.
+# The longest a step may take to be heard: on two processors beside a
+# parallel build (load 22-25), the slowest took 5.7 s, 5 of them waiting for
+# a key Orca did not log, and the whole run 45-70 s.
 SPEECH_WAIT = 30
 # What Orca logs as it takes a key press or release in hand.  Not every
 # one: a key that opens a message box is often left out.  So the next key
