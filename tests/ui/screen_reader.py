@@ -141,6 +141,9 @@ class ScreenReader(ProgramWalk):
 
     session_options = {"accessibility": True, "prefix": "ledovar-orca-"}
     steps = []
+    # The step Orca was not heard in: every later one starts from where the
+    # job went astray, and would only wait out its time.
+    broken = None
 
     @classmethod
     def setUpClass(cls):
@@ -156,6 +159,10 @@ class ScreenReader(ProgramWalk):
             print(f"  {name}:")
             for words in said:
                 print(f"    {words}")
+
+    def setUp(self):
+        if self.broken:
+            self.skipTest(f"the job went astray at: {self.broken}")
 
     def press(self, *keys):
         """Presses the keys one by one ("type:" types a text), each once
@@ -181,6 +188,8 @@ class ScreenReader(ProgramWalk):
         heard = wait_for(lambda: in_order(self.orca.utterances(start), expected), SPEECH_WAIT)
         self.steps.append((name, start))
         print(f"{name}: {time.time() - start:.1f} s", flush=True)
+        if not heard:
+            type(self).broken = name
         self.assertTrue(heard, f"{name}: Orca says {' / '.join(expected)}; "
                                f"it said: {self.orca.utterances(start)}")
 
