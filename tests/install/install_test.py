@@ -6,18 +6,18 @@ AppStream metainfo, and the installed program starts and shows its window.
 dpkg in a private root.  Neither needs root, and neither touches the build
 folder's install_manifest.txt, the list of what the user installed.
 
-  install_test.py destdir BUILD-FOLDER
-  install_test.py deb BUILD-FOLDER"""
+Settings (CTest gives them): LEDOVAR_INSTALL ("destdir" or "deb") and
+LEDOVAR_BUILD, the build folder."""
 import os
 import struct
 import subprocess
-import sys
 import tempfile
+import unittest
 
 from debian.copyright import Copyright
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xsession import Checks, PrivateSession, wait_for, window_titles  # noqa: E402
+from support.scenario import setting
+from support.xsession import PrivateSession, wait_for, window_titles
 
 APP_ID = "cz.ledovar.ledovar"
 EXPECTED = sorted(
@@ -32,7 +32,6 @@ EXPECTED = sorted(
 # user's install_manifest.txt (the package does the same).
 COMPONENT = "Unspecified"
 COPYRIGHT_FORMAT = "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0"
-check = Checks()
 
 
 def files_under(root, skip=None):
@@ -45,106 +44,6 @@ def run(*argv, **options):
     return subprocess.run(argv, capture_output=True, text=True, **options)
 
 
-def check_installed_tree(root):
-    # (dpkg's own database, in the package test's private root, aside)
-    check(files_under(root, skip="var/lib/dpkg") == EXPECTED,
-          "every file in its standard place, nothing else")
-    desktop = os.path.join(root, f"usr/share/applications/{APP_ID}.desktop")
-    metainfo = os.path.join(root, f"usr/share/metainfo/{APP_ID}.metainfo.xml")
-    result = run("desktop-file-validate", desktop)
-    check(result.returncode == 0 and not result.stdout.strip(),
-          "desktop-file-validate accepts the desktop entry " + result.stdout)
-    result = run("appstreamcli", "validate", "--no-net", metainfo)
-    check(result.returncode == 0, "appstreamcli validate accepts the metainfo " + result.stdout)
-    entry = open(desktop, encoding="utf-8").read().splitlines()
-    for line in ("Name=Ledovar", "Exec=ledovar", f"Icon={APP_ID}", "Categories=Utility;Electronics;"):
-        check(line in entry, f"the desktop entry says {line}")
-    check(any(line.startswith("Comment[cs]=") for line in entry), "with a Czech comment")
-    check(f"<launchable type=\"desktop-id\">{APP_ID}.desktop</launchable>"
-          in open(metainfo, encoding="utf-8").read(), "the metainfo launches the desktop entry")
-    for size in (16, 48, 256):
-        with open(os.path.join(root, f"usr/share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png"),
-                  "rb") as png:
-            header = png.read(24)
-        check(header[:8] == b"\x89PNG\r\n\x1a\n" and header[16:24] == struct.pack(">II", size, size),
-              f"the {size} x {size} icon is a PNG of that size")
-
-
-def check_copyright(path):
-    """Debian's machine-readable format, a licence for every file."""
-    try:
-        with open(path, encoding="utf-8") as text:
-            statement = Copyright(text, strict=True)
-        licences = [paragraph.license.synopsis for paragraph in statement.all_files_paragraphs()]
-        readable = (statement.header.format.rstrip("/") == COPYRIGHT_FORMAT
-                    and statement.find_files_paragraph("app/Shell.cpp") is not None and all(licences))
-    except Exception as error:  # what the parser finds wrong, or no file at all
-        readable, licences = False, error
-    check(readable, f"its copyright file is machine-readable, with a licence for every file: {licences}")
-
-
-def check_it_starts(program):
-    with PrivateSession(prefix="ledovar-installed-") as session:
-        app = session.start([program])
-        check(wait_for(lambda: window_titles(session) == ["Ledovar"]),
-              f"the installed {program.split('/', 3)[-1]} starts and shows its window")
-        check(app.poll() is None, "and keeps running")
-
-
-def destdir(build):
-    with tempfile.TemporaryDirectory(prefix="ledovar-destdir-") as root:
-        result = run("cmake", "--install", build, "--prefix", "/usr", "--component", COMPONENT,
-                     env=dict(os.environ, DESTDIR=root))
-        check(result.returncode == 0, "cmake --install succeeds " + result.stderr)
-        check_installed_tree(root)
-        check_it_starts(os.path.join(root, "usr/bin/ledovar"))
-
-
-def deb(build):
-    with tempfile.TemporaryDirectory(prefix="ledovar-deb-") as folder:
-        result = run("cpack", "-G", "DEB", "-B", folder, "--config",
-                     os.path.join(build, "CPackConfig.cmake"))
-        check(result.returncode == 0, "cpack builds the package " + result.stderr)
-        packages = [name for name in os.listdir(folder) if name.endswith(".deb")]
-        check(len(packages) == 1, "one .deb")
-        package = os.path.join(folder, packages[0])
-        fields = run("dpkg-deb", "--field", package).stdout
-        depends = next(line for line in fields.splitlines() if line.startswith("Depends:"))
-        for needed in ("libqt6widgets6", "libcups2", "qt6-qpa-plugins", "fonts-crosextra-carlito",
-                       "fonts-liberation2"):
-            check(needed in depends, f"it depends on {needed}")
-        owners = {line.split()[1] for line in run("dpkg-deb", "--contents", package).stdout.splitlines()}
-        check(owners == {"root/root"}, f"everything in it belongs to root {owners}")
-        control = os.path.join(folder, "control")
-        run("dpkg-deb", "--control", package, control)
-        check(sorted(os.listdir(control)) == ["control", "md5sums"],
-              "no maintainer scripts: installing only unpacks")
-        # Installed and removed with dpkg in a private root: the machine's own
-        # package database and log are never touched.  The dependencies live
-        # outside it.  Unpacking and removing need no root: the files are the
-        # user's, and there are no scripts to run.
-        root = os.path.join(folder, "root")
-        database = os.path.join(root, "var/lib/dpkg")
-        os.makedirs(os.path.join(database, "info"))
-        os.makedirs(os.path.join(database, "updates"))
-        open(os.path.join(database, "status"), "w").close()
-        dpkg = ["dpkg", f"--root={root}", f"--log={folder}/dpkg.log", "--force-depends",
-                "--force-not-root"]
-        # dpkg wants ldconfig and start-stop-daemon on its PATH, which an
-        # ordinary user's PATH leaves out.
-        admin = {"env": dict(os.environ, PATH="/usr/sbin:/usr/bin:/sbin:/bin")}
-        result = run(*dpkg, "--install", package, **admin)
-        check(result.returncode == 0, "dpkg installs it" + (f": {result.stderr}" if result.returncode else ""))
-        check_installed_tree(root)
-        check(".debug_info" not in run("objdump", "-h", os.path.join(root, "usr/bin/ledovar")).stdout,
-              "its program is stripped")
-        check_copyright(os.path.join(root, "usr/share/doc/ledovar/copyright"))
-        check_it_starts(os.path.join(root, "usr/bin/ledovar"))
-        check(run(*dpkg, "--remove", "ledovar", **admin).returncode == 0, "dpkg removes it")
-        left = files_under(root, skip="var/lib/dpkg")
-        check(left == [] and sorted(os.listdir(root)) == ["var"], "and nothing of it is left " + str(left))
-
-
 def manifest_state(build):
     path = os.path.join(build, "install_manifest.txt")
     if not os.path.exists(path):
@@ -153,8 +52,112 @@ def manifest_state(build):
         return os.stat(path).st_mtime_ns, manifest.read()
 
 
+class Install(unittest.TestCase):
+    """test_destdir or test_deb, named on the command line."""
+
+    def setUp(self):
+        build = setting("LEDOVAR_BUILD")
+        before = manifest_state(build)
+        self.addCleanup(lambda: self.assertEqual(
+            manifest_state(build), before, "the build folder's install_manifest.txt is untouched"))
+
+    def check_installed_tree(self, root):
+        # (dpkg's own database, in the package test's private root, aside)
+        self.assertTrue(files_under(root, skip="var/lib/dpkg") == EXPECTED,
+                        "every file in its standard place, nothing else")
+        desktop = os.path.join(root, f"usr/share/applications/{APP_ID}.desktop")
+        metainfo = os.path.join(root, f"usr/share/metainfo/{APP_ID}.metainfo.xml")
+        result = run("desktop-file-validate", desktop)
+        self.assertTrue(result.returncode == 0 and not result.stdout.strip(),
+                        "desktop-file-validate accepts the desktop entry " + result.stdout)
+        result = run("appstreamcli", "validate", "--no-net", metainfo)
+        self.assertTrue(result.returncode == 0, "appstreamcli validate accepts the metainfo " + result.stdout)
+        entry = open(desktop, encoding="utf-8").read().splitlines()
+        for line in ("Name=Ledovar", "Exec=ledovar", f"Icon={APP_ID}", "Categories=Utility;Electronics;"):
+            self.assertTrue(line in entry, f"the desktop entry says {line}")
+        self.assertTrue(any(line.startswith("Comment[cs]=") for line in entry), "with a Czech comment")
+        self.assertTrue(f"<launchable type=\"desktop-id\">{APP_ID}.desktop</launchable>"
+                        in open(metainfo, encoding="utf-8").read(), "the metainfo launches the desktop entry")
+        for size in (16, 48, 256):
+            with open(os.path.join(root, f"usr/share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png"),
+                      "rb") as png:
+                header = png.read(24)
+            self.assertTrue(header[:8] == b"\x89PNG\r\n\x1a\n" and header[16:24] == struct.pack(">II", size, size),
+                            f"the {size} x {size} icon is a PNG of that size")
+
+    def check_copyright(self, path):
+        """Debian's machine-readable format, a licence for every file."""
+        try:
+            with open(path, encoding="utf-8") as text:
+                statement = Copyright(text, strict=True)
+            licences = [paragraph.license.synopsis for paragraph in statement.all_files_paragraphs()]
+            readable = (statement.header.format.rstrip("/") == COPYRIGHT_FORMAT
+                        and statement.find_files_paragraph("app/Shell.cpp") is not None and all(licences))
+        except Exception as error:  # what the parser finds wrong, or no file at all
+            readable, licences = False, error
+        self.assertTrue(readable, f"its copyright file is machine-readable, with a licence for every file: {licences}")
+
+    def check_it_starts(self, program):
+        with PrivateSession(prefix="ledovar-installed-") as session:
+            app = session.start([program])
+            self.assertTrue(wait_for(lambda: window_titles(session) == ["Ledovar"]),
+                            f"the installed {program.split('/', 3)[-1]} starts and shows its window")
+            self.assertTrue(app.poll() is None, "and keeps running")
+
+    def test_destdir(self):
+        build = setting("LEDOVAR_BUILD")
+        with tempfile.TemporaryDirectory(prefix="ledovar-destdir-") as root:
+            result = run("cmake", "--install", build, "--prefix", "/usr", "--component", COMPONENT,
+                         env=dict(os.environ, DESTDIR=root))
+            self.assertTrue(result.returncode == 0, "cmake --install succeeds " + result.stderr)
+            self.check_installed_tree(root)
+            self.check_it_starts(os.path.join(root, "usr/bin/ledovar"))
+
+    def test_deb(self):
+        build = setting("LEDOVAR_BUILD")
+        with tempfile.TemporaryDirectory(prefix="ledovar-deb-") as folder:
+            result = run("cpack", "-G", "DEB", "-B", folder, "--config",
+                         os.path.join(build, "CPackConfig.cmake"))
+            self.assertTrue(result.returncode == 0, "cpack builds the package " + result.stderr)
+            packages = [name for name in os.listdir(folder) if name.endswith(".deb")]
+            self.assertTrue(len(packages) == 1, "one .deb")
+            package = os.path.join(folder, packages[0])
+            fields = run("dpkg-deb", "--field", package).stdout
+            depends = next(line for line in fields.splitlines() if line.startswith("Depends:"))
+            for needed in ("libqt6widgets6", "libcups2", "qt6-qpa-plugins", "fonts-crosextra-carlito",
+                           "fonts-liberation2"):
+                self.assertTrue(needed in depends, f"it depends on {needed}")
+            owners = {line.split()[1] for line in run("dpkg-deb", "--contents", package).stdout.splitlines()}
+            self.assertTrue(owners == {"root/root"}, f"everything in it belongs to root {owners}")
+            control = os.path.join(folder, "control")
+            run("dpkg-deb", "--control", package, control)
+            self.assertTrue(sorted(os.listdir(control)) == ["control", "md5sums"],
+                            "no maintainer scripts: installing only unpacks")
+            # Installed and removed with dpkg in a private root: the machine's own
+            # package database and log are never touched.  The dependencies live
+            # outside it.  Unpacking and removing need no root: the files are the
+            # user's, and there are no scripts to run.
+            root = os.path.join(folder, "root")
+            database = os.path.join(root, "var/lib/dpkg")
+            os.makedirs(os.path.join(database, "info"))
+            os.makedirs(os.path.join(database, "updates"))
+            open(os.path.join(database, "status"), "w").close()
+            dpkg = ["dpkg", f"--root={root}", f"--log={folder}/dpkg.log", "--force-depends",
+                    "--force-not-root"]
+            # dpkg wants ldconfig and start-stop-daemon on its PATH, which an
+            # ordinary user's PATH leaves out.
+            admin = {"env": dict(os.environ, PATH="/usr/sbin:/usr/bin:/sbin:/bin")}
+            result = run(*dpkg, "--install", package, **admin)
+            self.assertTrue(result.returncode == 0, "dpkg installs it" + (f": {result.stderr}" if result.returncode else ""))
+            self.check_installed_tree(root)
+            self.assertTrue(".debug_info" not in run("objdump", "-h", os.path.join(root, "usr/bin/ledovar")).stdout,
+                            "its program is stripped")
+            self.check_copyright(os.path.join(root, "usr/share/doc/ledovar/copyright"))
+            self.check_it_starts(os.path.join(root, "usr/bin/ledovar"))
+            self.assertTrue(run(*dpkg, "--remove", "ledovar", **admin).returncode == 0, "dpkg removes it")
+            left = files_under(root, skip="var/lib/dpkg")
+            self.assertTrue(left == [] and sorted(os.listdir(root)) == ["var"], "and nothing of it is left " + str(left))
+
+
 if __name__ == "__main__":
-    before = manifest_state(sys.argv[2])
-    {"destdir": destdir, "deb": deb}[sys.argv[1]](sys.argv[2])
-    check(manifest_state(sys.argv[2]) == before, "the build folder's install_manifest.txt is untouched")
-    sys.exit(check.summary())
+    unittest.main(verbosity=2)

@@ -3,23 +3,23 @@
 close at once, the program stays only until the job has reached the server,
 and the job prints; or, when the server drops it, the program says so on its
 standard error stream.  The real program on a private Xvfb, its print server
-behind a gate that holds every connection until the test opens or drops it."""
+behind a gate that holds every connection until the test opens or drops it.
+
+Settings (CTest gives them): LEDOVAR_PROGRAM and the private print server's,
+from cups_server.py run."""
 import os
 import select
 import socket
-import subprocess
-import sys
 import threading
 import time
+import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xsession import Checks, PrivateSession, exit_status, wait_for, window_titles  # noqa: E402
+from support import printing
+from support.scenario import PINOUT_TITLE, program
+from support.xsession import (PrivateSession, exit_status, focus_main_window, focus_window, key,
+                              wait_for, window_titles)
 
-PROGRAM = sys.argv[1]
-PINOUT_TITLE = "Vývody LED diody"
 SERVER = os.environ["CUPS_SERVER"]
-PRINT_OUTPUT = os.environ["LEDOVAR_TEST_PRINT_OUTPUT"]
-check = Checks()
 
 
 class Gate:
@@ -62,72 +62,64 @@ class Gate:
             pass
 
 
-def completed_jobs(env):
-    out = subprocess.run(["lpstat", "-W", "completed", "-o"], env=env, capture_output=True,
-                         text=True).stdout
-    return len(out.splitlines())
+class QuitDuringJob(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.session = cls.enterClassContext(PrivateSession(prefix="ledovar-quit-"))
 
+    def quit_during_job(self, gate_action):
+        """Quits while the job waits at the gate, then lets the gate act;
+        returns the program's exit status, what it wrote on its standard
+        error and how many jobs have completed since it started."""
+        session = self.session
+        gate = Gate(os.path.join(session.folder, f"gate-{gate_action}.sock"))
+        print_env = dict(session.env, **printing.client_env())
+        before = printing.completed_jobs(None, print_env)
+        errors = open(os.path.join(session.folder, f"stderr-{gate_action}"), "w+")
+        self.addCleanup(errors.close)
+        started = session.start([program()], env=dict(print_env, CUPS_SERVER=gate.path),
+                                stderr=errors)
 
-def quit_during_job(session, gate_action):
-    """Quits while the job waits at the gate, then lets the gate act; returns
-    the program's exit status and what it wrote on its standard error."""
-    gate = Gate(os.path.join(session.folder, f"gate-{gate_action}.sock"))
-    print_env = dict(session.env, CUPS_SERVER=SERVER,
-                     CUPS_SERVERROOT=os.environ["CUPS_SERVERROOT"])
-    before = completed_jobs(print_env)
-    errors = open(os.path.join(session.folder, f"stderr-{gate_action}"), "w+")
-    program = session.start([PROGRAM], env=dict(print_env, CUPS_SERVER=gate.path),
-                            stderr=errors)
+        self.assertTrue(wait_for(lambda: window_titles(session) == ["Ledovar"]),
+                        "the program starts")
+        focus_main_window(session)
+        key(session, "alt+v")
+        self.assertTrue(wait_for(lambda: PINOUT_TITLE in window_titles(session)),
+                        "the pinout window opens")
+        focus_window(session, PINOUT_TITLE)
+        key(session, "alt+t")
+        self.assertTrue(wait_for(gate.waiting),
+                        "Alt+T starts a job, which waits for the print server")
 
-    def key(*keys):
-        session.run("xdotool", "key", "--clearmodifiers", *keys)
+        focus_main_window(session)
+        key(session, "alt+k")
+        self.assertTrue(wait_for(lambda: "Warning" in window_titles(session)), "Alt+K asks first")
+        key(session, "Return")
+        self.assertTrue(wait_for(lambda: window_titles(session) == [], 2),
+                        "Yes closes every window at once")
+        time.sleep(0.5)
+        self.assertTrue(started.poll() is None and printing.completed_jobs(None, print_env) == before,
+                        "the program waits for its job")
 
-    def focus(title):  # Xvfb runs no window manager to do it
-        session.run("xdotool", "search", "--onlyvisible", "--name", title,
-                    "windowfocus", "--sync")
+        getattr(gate, gate_action)()
+        status = exit_status(started)
+        errors.seek(0)
+        return status, errors.read(), lambda: printing.completed_jobs(None, print_env) - before
 
-    check(wait_for(lambda: window_titles(session) == ["Ledovar"]), "the program starts")
-    focus("^Ledovar$")
-    key("alt+v")
-    check(wait_for(lambda: PINOUT_TITLE in window_titles(session)), "the pinout window opens")
-    focus(PINOUT_TITLE)
-    key("alt+t")
-    check(wait_for(gate.waiting), "Alt+T starts a job, which waits for the print server")
+    def test_job_the_server_takes(self):
+        printing.remove_output()
+        status, _, printed = self.quit_during_job("open")
+        self.assertEqual(status, 0, "it ends once the job has reached the server")
+        self.assertTrue(wait_for(lambda: printed() == 1, 30), "and the job prints")
+        self.assertEqual(printing.pages(printing.output()), 1, "one page")
 
-    focus("^Ledovar$")
-    key("alt+k")
-    check(wait_for(lambda: "Warning" in window_titles(session)), "Alt+K asks first")
-    key("Return")
-    check(wait_for(lambda: window_titles(session) == [], 2), "Yes closes every window at once")
-    time.sleep(0.5)
-    check(program.poll() is None and completed_jobs(print_env) == before,
-          "the program waits for its job")
-
-    getattr(gate, gate_action)()
-    status = exit_status(program)
-    errors.seek(0)
-    written = errors.read()
-    errors.close()
-    return status, written, lambda: completed_jobs(print_env) - before
-
-
-def main():
-    with PrivateSession(prefix="ledovar-quit-") as session:
-        if os.path.exists(PRINT_OUTPUT):
-            os.remove(PRINT_OUTPUT)
-        status, _, printed = quit_during_job(session, "open")
-        check(status == 0, f"it ends once the job has reached the server (status {status})")
-        check(wait_for(lambda: printed() == 1, 30), "and the job prints")
-        info = subprocess.run(["pdfinfo", PRINT_OUTPUT], capture_output=True, text=True).stdout
-        check("Pages:           1" in info, "one page")
-
-        status, errors, printed = quit_during_job(session, "drop")
-        check(status == 0, f"a job the server drops ends it too (status {status})")
-        check("ledovar: There is no default printer currently selected.\n" in errors,
-              "and the failure is written on its standard error")
-        check(printed() == 0, "nothing prints")
-    return check.summary()
+    def test_job_the_server_drops(self):
+        status, errors, printed = self.quit_during_job("drop")
+        self.assertEqual(status, 0, "a job the server drops ends it too")
+        self.assertIn("ledovar: There is no default printer currently selected.\n", errors,
+                      "and the failure is written on its standard error")
+        self.assertEqual(printed(), 0, "nothing prints")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    unittest.main(verbosity=2)

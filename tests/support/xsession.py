@@ -10,9 +10,9 @@ The session's folder and every process started in it are gone when the
 import os
 import random
 import re
+import shlex
 import signal
 import subprocess
-import sys
 import tempfile
 import time
 
@@ -25,26 +25,6 @@ def wait_for(predicate, seconds=10.0):
             return value
         time.sleep(0.05)
     return predicate()
-
-
-class Checks:
-    """Named checks that report as they go and sum up at the end."""
-
-    def __init__(self):
-        self.passed, self.failures = 0, []
-
-    def __call__(self, condition, what):
-        print(("ok   " if condition else "FAIL ") + what, flush=True)
-        if condition:
-            self.passed += 1
-        else:
-            self.failures.append(what)
-        return bool(condition)
-
-    def summary(self):
-        """Prints the totals; the exit status for the test."""
-        print(f"{self.passed} passed, {len(self.failures)} failed")
-        return 1 if self.failures else 0
 
 
 class Session:
@@ -125,12 +105,17 @@ class Session:
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def start_window_manager(self):
-        """Openbox with its default configuration, managing the display once
-        it has announced itself on the root window."""
-        openbox = self.start(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL)
-        if not wait_for(lambda: "window id" in self.run("xprop", "-root",
-                                                        "_NET_SUPPORTING_WM_CHECK")):
+        """Openbox with its default configuration, once it manages new
+        windows.  It announces itself on the root window long before (it
+        loads its theme and fonts in between, seconds where the font cache
+        is cold), and a window mapped meanwhile is left unmanaged, without
+        the focus, until some later event wakes openbox up.  Its startup
+        command runs once it is ready."""
+        ready = os.path.join(self.folder, "openbox-ready")
+        openbox = self.start(["openbox", "--sm-disable", "--startup",
+                              "touch " + shlex.quote(ready)],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if not wait_for(lambda: os.path.exists(ready), 60):
             raise RuntimeError("openbox did not start")
         return openbox
 
@@ -214,7 +199,7 @@ class PrivateSession:
 
     def __enter__(self):
         # A test ended from outside (a timeout) still ends its session.
-        signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
+        signal.signal(signal.SIGTERM, self._terminated)
         self.folder = tempfile.TemporaryDirectory(prefix=self.prefix)
         self.session = Session(self.folder.name)
         try:
@@ -238,6 +223,11 @@ class PrivateSession:
         finally:
             self.folder.cleanup()
 
+    def _terminated(self, *_):
+        # Not by an exception: a test runner would report it and go on.
+        self.__exit__(None, None, None)
+        os._exit(128 + signal.SIGTERM)
+
 
 def key(session, *keys):
     """Real key presses, as xdotool sends them to the focused window."""
@@ -248,6 +238,14 @@ def focus_main_window(session):
     """What a window manager does when a window closes: focus goes back to the
     main window.  A bare Xvfb runs none, so the tests do it."""
     session.run("xdotool", "search", "--onlyvisible", "--name", "^Ledovar$", "windowfocus", "--sync")
+
+
+def focus_window(session, title):
+    """Gives the focus to the visible window with this exact title, where a
+    window manager would."""
+    window = window_id(session, title)
+    if window:  # otherwise the checks that follow fail
+        session.run("xdotool", "windowfocus", "--sync", window)
 
 
 def exit_status(process, seconds=10):

@@ -4,14 +4,17 @@ keys driven for real and read back through the accessibility bus, the window
 icon as the X server holds it, then the windows' rendering checked by the
 theme test program in the same session.
 
-    desktop_themes.py THEME PROGRAM THEME-TEST-PROGRAM"""
+Settings (CTest gives them): LEDOVAR_PROGRAM, LEDOVAR_THEME (a name of
+THEMES) and LEDOVAR_THEME_TEST (the theme test program)."""
 import os
 import subprocess
-import sys
+import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xsession import (Checks, PrivateSession, exit_status, focus_main_window,  # noqa: E402
-                      key, wait_for, window_id, window_titles)
+from Xlib import X, display
+
+from support import atspi
+from support.scenario import ProgramWalk, QuitWalk, accessible_env, program, setting
+from support.xsession import focus_main_window, window_id, window_titles
 
 # Large enough to overflow every caption laid out for the windows' 11-pixel font.
 LARGE_FONT = '"DejaVu Sans,16,-1,5,400,0,0,0,0,0,0,0,0,0,0,1"'
@@ -52,31 +55,12 @@ THEMES = {
                       lambda home: qt6ct(home, palette=HIGH_CONTRAST), False),
 }
 
-THEME, PROGRAM, THEME_TEST = sys.argv[1:4]
-check = Checks()
-
-
-def result_line(session):
-    """The calculator's result line, read through AT-SPI."""
-    script = r'''
-import pyatspi
-def find(node, depth=0):
-    if depth > 8: return None
-    if node.getRoleName() == "notification" and node.name.startswith("Odpor"): return node.name
-    for child in node:
-        found = child is not None and find(child, depth + 1)
-        if found: return found
-for app in pyatspi.Registry.getDesktop(0):
-    if app is not None and app.name == "Ledovar":
-        print(find(app) or "")
-'''
-    return session.run("/usr/bin/python3", "-c", script).strip()
+ENVIRONMENT, SET_UP, LIGHT = THEMES[setting("LEDOVAR_THEME")]
 
 
 def icon_sizes(session, title):
     """Sizes of the images in a window's _NET_WM_ICON, and whether any of
     their pixels is transparent."""
-    from Xlib import X, display
     screen = display.Display(session.env["DISPLAY"])
     try:
         window = screen.create_resource_object("window", int(window_id(session, title)))
@@ -92,60 +76,63 @@ def icon_sizes(session, title):
         screen.close()
 
 
-def walk_the_keys(session, env):
-    program = session.start([PROGRAM], env=env)
-    check(wait_for(lambda: window_titles(session) == ["Ledovar"]), "the calculator is shown")
-    focus_main_window(session)
-    key(session, "Return")
-    check(wait_for(lambda: result_line(session) == "Odpor rezistoru je -15.00 Ohmů."),
-          "Enter right after start calculates the defaults")
-    key(session, "Down", "Down", "Down", "Tab")  # "Jiné:", then its field
-    session.run("xdotool", "type", "3000")
-    key(session, "Return")
-    check(wait_for(lambda: result_line(session) == "Odpor rezistoru je 135.00 Ohmů."),
-          "Enter in the custom voltage field calculates with it")
-    key(session, *["Tab"] * 6)  # through the groups and OK to "Nápověda"
-    key(session, "Return")
-    check(wait_for(lambda: "Nápověda" in window_titles(session)),
-          "Enter on the focused help button opens help, not the calculation")
-    key(session, "Return")
-    check(wait_for(lambda: window_titles(session) == ["Ledovar"]), "Enter closes help")
-    focus_main_window(session)
+class DesktopTheme(QuitWalk, ProgramWalk):
+    session_options = {"accessibility": True, "prefix": "ledovar-theme-"}
+    ask_again = "Escape"
 
-    sizes, transparent = icon_sizes(session, "Ledovar")
-    check(sizes == [16, 22, 24, 32, 48, 64] and transparent,
-          f"the window icon comes in every size from 16 to 64, with transparency: {sizes}")
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        if SET_UP:
+            SET_UP(cls.session.folder)
+        cls.env = accessible_env(cls.session.env,
+                                 XDG_CONFIG_HOME=os.path.join(cls.session.folder, ".config"),
+                                 **ENVIRONMENT)
+        cls.program = cls.session.start([program()], env=cls.env)
 
-    key(session, "Escape")
-    check(wait_for(lambda: "Warning" in window_titles(session)), "Esc asks the quit question")
-    key(session, "Escape")
-    check(wait_for(lambda: window_titles(session) == ["Ledovar"]) and program.poll() is None,
-          "Esc answers No")
-    focus_main_window(session)
-    key(session, "Escape")
-    check(wait_for(lambda: "Warning" in window_titles(session)), "Esc asks again")
-    key(session, "Return")
-    status = exit_status(program)
-    check(status == 0, "Enter answers Yes and Ledovar exits")
+    def test_01_calculator_shown(self):
+        self.assert_soon(lambda: window_titles(self.session) == ["Ledovar"],
+                         "the calculator is shown")
+        focus_main_window(self.session)
 
+    def test_02_enter_after_start_calculates(self):
+        self.press("Return")
+        self.assert_soon(lambda: atspi.result_line(self.session) == "Odpor rezistoru je -15.00 Ohmů.",
+                         "Enter right after start calculates the defaults")
 
-def main():
-    environment, set_up, light = THEMES[THEME]
-    with PrivateSession(accessibility=True, prefix="ledovar-theme-") as session:
-        if set_up:
-            set_up(session.folder)
-        env = dict(session.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
-                   XDG_CONFIG_HOME=os.path.join(session.folder, ".config"), **environment)
-        walk_the_keys(session, env)
+    def test_03_enter_in_custom_voltage_field(self):
+        self.press("Down", "Down", "Down", "Tab")  # "Jiné:", then its field
+        self.session.run("xdotool", "type", "3000")
+        self.press("Return")
+        self.assert_soon(lambda: atspi.result_line(self.session) == "Odpor rezistoru je 135.00 Ohmů.",
+                         "Enter in the custom voltage field calculates with it")
 
-        test_env = dict(env, LEDOVAR_EXPECT_DESIGNED_COLOURS="1" if light else "0")
-        test = session.start([THEME_TEST], env=test_env, stdout=subprocess.PIPE,
-                             stderr=subprocess.STDOUT, text=True)
+    def test_04_enter_on_help_button(self):
+        self.press(*["Tab"] * 6)  # through the groups and OK to "Nápověda"
+        self.press("Return")
+        self.assert_soon(lambda: "Nápověda" in window_titles(self.session),
+                         "Enter on the focused help button opens help, not the calculation")
+        self.press("Return")
+        self.assert_soon(lambda: window_titles(self.session) == ["Ledovar"], "Enter closes help")
+        focus_main_window(self.session)
+
+    def test_05_window_icon(self):
+        sizes, transparent = icon_sizes(self.session, "Ledovar")
+        self.assertEqual(sizes, [16, 22, 24, 32, 48, 64],
+                         "the window icon comes in every size from 16 to 64")
+        self.assertTrue(transparent, "with transparency")
+
+    def test_92_rendering(self):
+        """After the program has quit: the theme test program in the same
+        session and theme."""
+        test_env = dict(self.env, LEDOVAR_EXPECT_DESIGNED_COLOURS="1" if LIGHT else "0")
+        test = self.session.start([setting("LEDOVAR_THEME_TEST")], env=test_env,
+                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         output, _ = test.communicate(timeout=120)
-        print("     " + output.replace("\n", "\n     ").rstrip())
-        check(test.returncode == 0, "the windows' texts are readable and none is clipped")
-    return check.summary()
+        print(output, end="")
+        self.assertEqual(test.returncode, 0,
+                         "the windows' texts are readable and none is clipped:\n" + output)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    unittest.main(verbosity=2)

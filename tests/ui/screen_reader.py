@@ -4,20 +4,21 @@ program is driven with real keys through one whole job, from setting the
 options up to quitting.  What Orca says comes from its debug log, where it
 writes every utterance as a "SPEECH OUTPUT" line; no speech server is used.
 Each utterance belongs to the step during which Orca logged it, by the time
-at the start of its log line."""
+at the start of its log line.
+
+Settings (CTest gives them): LEDOVAR_PROGRAM."""
 import calendar
 import os
 import pty
 import re
 import subprocess
-import sys
 import threading
 import time
+import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xsession import Checks, PrivateSession, wait_for, window_titles  # noqa: E402
+from support.scenario import ProgramWalk, accessible_env, program
+from support.xsession import focus_main_window, wait_for, window_titles
 
-PROGRAM = sys.argv[1]
 SPEECH = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*)'\s*(?:[\[{].*)?$")
 # 3000 mV, yellow (2000 mV), 10 mA: (3000 - 2000) / 10 ohms.
 SENTENCE = "Odpor rezistoru je 100.00 Ohmů."
@@ -35,8 +36,15 @@ HELP_TEXT = ("Tento program složí k výpočtu odporu rezistoru zapojeného př
 # toolkit, not of the program.
 CLOSE_BOX = "space"
 # Generous: a loaded two-core machine runs the program, Orca and the bus.
+# The longest a step may take to be heard: on two processors beside a
+# parallel build (load 22-25), the slowest took 5.7 s, 5 of them waiting for
+# a key Orca did not log, and the whole run 45-70 s.
 SPEECH_WAIT = 30
-check = Checks()
+# What Orca logs as it takes a key press or release in hand.  Not every
+# one: a key that opens a message box is often left out.  So the next key
+# waits for it only so long.
+KEY_EVENT = re.compile(r"^KEYBOARD_EVENT: ", re.M)
+KEY_WAIT = 5
 
 
 class Orca:
@@ -81,10 +89,17 @@ class Orca:
                 self.text.append(chunk)
         os.close(main)
 
+    def log(self):
+        with self.lock:
+            return b"".join(self.text).decode("utf-8", "replace").replace("\r", "")
+
+    def key_events(self):
+        """How many key presses and releases Orca has logged so far."""
+        return len(KEY_EVENT.findall(self.log()))
+
     def utterances(self, since=0.0, until=float("inf")):
         """What Orca said between two moments (seconds since the epoch)."""
-        with self.lock:
-            log = b"".join(self.text).decode("utf-8", "replace").replace("\r", "")
+        log = self.log()
         today = calendar.timegm(time.gmtime()[:3] + (0, 0, 0))
         said = []
         for line in log.split("\n"):
@@ -100,8 +115,13 @@ class Orca:
         return said
 
     def end(self):
+        if self.process not in self.session.processes:
+            return
         self.session.end(self.process)
         self.reader.join(10)
+        if "LEDOVAR_ORCA_LOG" in os.environ:  # kept for a look at what Orca did
+            with open(os.environ["LEDOVAR_ORCA_LOG"], "w") as kept:
+                kept.write(self.log())
 
 
 def in_order(said, expected):
@@ -116,149 +136,181 @@ def in_order(said, expected):
     return bool(said) or not expected
 
 
-class Walk:
+class ScreenReader(ProgramWalk):
     """Steps of the job: keys pressed, then what Orca should say about them."""
 
-    def __init__(self, session, orca):
-        self.session, self.orca, self.steps = session, orca, []
+    session_options = {"accessibility": True, "prefix": "ledovar-orca-"}
+    steps = []
+    # The step Orca was not heard in: every later one starts from where the
+    # job went astray, and would only wait out its time.
+    broken = None
 
-    def step(self, name, keys, expected, wait=None, start=None):
-        """Presses the keys ("type:" types a text), waits for what shows
-        that they took effect, then for the expected words."""
-        start = start or time.time()
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.orca = Orca(cls.session)
+        cls.addClassCleanup(cls.print_transcript)
+        cls.addClassCleanup(cls.orca.end)
+
+    @classmethod
+    def print_transcript(cls):
+        print("What Orca said:")
+        for name, said in cls.transcript():
+            print(f"  {name}:")
+            for words in said:
+                print(f"    {words}")
+
+    def setUp(self):
+        if self.broken:
+            self.skipTest(f"the job went astray at: {self.broken}")
+
+    def press(self, *keys):
+        """Presses the keys one by one ("type:" types a text), each once
+        Orca has taken the one before in hand: the program hands each key
+        to Orca first and waits for its answer only 100 ms before it goes
+        on alone, so keys sent at once to a busy Orca reach the program
+        before Orca has presented the one before."""
         for key in keys:
+            logged = self.orca.key_events()
             if key.startswith("type:"):
                 self.session.run("xdotool", "type", "--delay", "100", key[5:])
-            else:
-                self.session.run("xdotool", "key", "--clearmodifiers", key)
+                continue
+            self.session.run("xdotool", "key", "--clearmodifiers", key)
+            wait_for(lambda: self.orca.key_events() > logged, KEY_WAIT)
+
+    def step(self, name, keys, expected, wait=None, start=None):
+        """Presses the keys, waits for what shows that they took effect,
+        then for the expected words."""
+        start = start or time.time()
+        self.press(*keys)
         if wait:
             wait()
         heard = wait_for(lambda: in_order(self.orca.utterances(start), expected), SPEECH_WAIT)
         self.steps.append((name, start))
-        said = self.orca.utterances(start)
-        check(heard, f"{name}: Orca says {' / '.join(expected)}")
+        print(f"{name}: {time.time() - start:.1f} s", flush=True)
         if not heard:
-            print(f"     it said: {said}")
-        return said
+            type(self).broken = name
+        self.assertTrue(heard, f"{name}: Orca says {' / '.join(expected)}; "
+                               f"it said: {self.orca.utterances(start)}")
 
-    def focus_main_window(self):
-        """What a window manager does when a window closes: focus goes back
-        to the main window.  Xvfb runs none here, so the test does it."""
-        self.session.run("xdotool", "search", "--onlyvisible", "--name", "^Ledovar$",
-                         "windowfocus", "--sync")
+    def closed(self, windows):
+        """Waits until the program's windows are these."""
+        return lambda: wait_for(lambda: window_titles(self.session) == windows)
 
     def back_to_main_window(self):
         """Focuses the main window after a window closed, and waits for Orca
         to present it before the next key: Orca does not present a window
         that is already the active one when its events come in."""
         since = self.steps[-1][1]
-        self.focus_main_window()
-        check(wait_for(lambda: any(words.startswith("Ledovar ")
-                                   for words in self.orca.utterances(since)), SPEECH_WAIT),
-              "back in the main window, Orca presents it")
+        focus_main_window(self.session)
+        self.assertTrue(wait_for(lambda: any(words.startswith("Ledovar ")
+                                             for words in self.orca.utterances(since)), SPEECH_WAIT),
+                        "back in the main window, Orca presents it")
 
-    def transcript(self):
+    @classmethod
+    def transcript(cls):
         """Every step with what Orca said during it."""
-        bounds = [start for _, start in self.steps[1:]] + [float("inf")]
-        return [(name, self.orca.utterances(start, end))
-                for (name, start), end in zip(self.steps, bounds)]
+        bounds = [start for _, start in cls.steps[1:]] + [float("inf")]
+        return [(name, cls.orca.utterances(start, end))
+                for (name, start), end in zip(cls.steps, bounds)]
 
+    def test_01_start(self):
+        self.assertTrue(wait_for(lambda: "Screen reader on." in self.orca.utterances(), SPEECH_WAIT),
+                        "Orca starts")
+        app_env = accessible_env(self.session.env,
+                                 # No print server: printing fails as it does with none installed.
+                                 CUPS_SERVER=os.path.join(self.session.folder, "no-print-server"),
+                                 CUPS_SERVERROOT=self.session.folder)
+        start = time.time()
+        type(self).program = self.session.start([program()], env=app_env)
+        self.assertTrue(wait_for(lambda: window_titles(self.session) == ["Ledovar"]),
+                        "Ledovar starts")
+        self.step("start", [], ["Ledovar frame.", "Napětí baterie.", "1500 mV - tužková baterie.",
+                                "selected radio button"],
+                  wait=lambda: focus_main_window(self.session), start=start)
 
-def main():
-    with PrivateSession(accessibility=True, prefix="ledovar-orca-") as session:
-        orca = Orca(session)
-        check(wait_for(lambda: "Screen reader on." in orca.utterances(), SPEECH_WAIT),
-              "Orca starts")
-        app_env = dict(session.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
-                       # No print server: printing fails as it does with none installed.
-                       CUPS_SERVER=os.path.join(session.folder, "no-print-server"),
-                       CUPS_SERVERROOT=session.folder)
-        walk, start = Walk(session, orca), time.time()
-        program = session.start([PROGRAM], env=app_env)
-        check(wait_for(lambda: window_titles(session) == ["Ledovar"]), "Ledovar starts")
-        walk.step("start", [], ["Ledovar frame.", "Napětí baterie.", "1500 mV - tužková baterie.",
-                                "selected radio button"], wait=walk.focus_main_window, start=start)
-
-        walk.step("an option", ["Down"], ["Napětí baterie.", "3000 mV - 2 tužkové baterie.",
+    def test_02_options(self):
+        self.step("an option", ["Down"], ["Napětí baterie.", "3000 mV - 2 tužkové baterie.",
                                           "selected radio button"])
-        walk.step("the custom voltage", ["Tab"], ["Jiné napětí baterie text.", "(mV)"])
-        walk.step("the colour", ["Tab", "Down"], ["Barva LED diody.", "Žlutá.",
+        self.step("the custom voltage", ["Tab"], ["Jiné napětí baterie text.", "(mV)"])
+        self.step("the colour", ["Tab", "Down"], ["Barva LED diody.", "Žlutá.",
                                                   "selected radio button"])
-        walk.step("the current", ["Tab"], ["Proud tekoucí LED diodou.", "10 mA."])
-        walk.step("the custom current", ["Tab", "type:abc"],
+        self.step("the current", ["Tab"], ["Proud tekoucí LED diodou.", "10 mA."])
+        self.step("the custom current", ["Tab", "type:abc"],
                   ["Jiný proud LED diodou text.", "(mA)"])
-        walk.step("the OK button", ["Tab"], ["OK push button."])
-        walk.step("OK", ["Return"], [SENTENCE])
-        walk.step("OK again", ["Return"], [SENTENCE])
-        walk.step("the focus stayed on OK", ["Tab"], ["Vývody diody push button."])
 
+    def test_03_ok(self):
+        self.step("the OK button", ["Tab"], ["OK push button."])
+        self.step("OK", ["Return"], [SENTENCE])
+        self.step("OK again", ["Return"], [SENTENCE])
+        self.step("the focus stayed on OK", ["Tab"], ["Vývody diody push button."])
+
+    def test_04_error_box(self):
         # The custom current, "abc", is no number.
-        walk.step("a bad custom current", ["shift+Tab", "shift+Tab", "shift+Tab"] + ["Down"] * 3,
+        self.step("a bad custom current", ["shift+Tab", "shift+Tab", "shift+Tab"] + ["Down"] * 3,
                   ["Jiný:", "selected radio button"])
-        walk.step("OK with it", ["Return"], ["Ledovar.", "'abc' is not a valid integer value.",
+        self.step("OK with it", ["Return"], ["Ledovar.", "'abc' is not a valid integer value.",
                                              "OK push button."])
-        walk.step("the error box closes", [CLOSE_BOX], [],
-                  wait=lambda: wait_for(lambda: window_titles(session) == ["Ledovar"]))
-        walk.back_to_main_window()
+        self.step("the error box closes", [CLOSE_BOX], [], wait=self.closed(["Ledovar"]))
+        self.back_to_main_window()
 
-        walk.step("help", ["alt+n"], ["Nápověda dialog", "OK push button."])
+    def test_05_help(self):
+        self.step("help", ["alt+n"], ["Nápověda dialog", "OK push button."])
         reading = time.time()
-        walk.step("its first line", ["KP_Insert+KP_Home"], ["Tento program"])
+        self.step("its first line", ["KP_Insert+KP_Home"], ["Tento program"])
         for _ in range(20):  # the next line, up to the last one
-            if any("vytisknout." in line for line in orca.utterances(reading)):
+            if any("vytisknout." in line for line in self.orca.utterances(reading)):
                 break
-            walk.step("its next line", ["KP_Page_Up"], [""])
-        lines = orca.utterances(reading)
-        check(" ".join(" ".join(lines).split()) == HELP_TEXT and len(lines) >= 6
-              and max(map(len, lines)) < 70,
-              f"the help text is read whole, line by line ({len(lines)} lines)")
-        walk.step("help closes", ["Return"], [],
-                  wait=lambda: wait_for(lambda: window_titles(session) == ["Ledovar"]))
-        walk.back_to_main_window()
+            self.step("its next line", ["KP_Page_Up"], [""])
+        lines = self.orca.utterances(reading)
+        self.assertTrue(" ".join(" ".join(lines).split()) == HELP_TEXT and len(lines) >= 6
+                        and max(map(len, lines)) < 70,
+                        f"the help text is read whole, line by line: {lines}")
+        self.step("help closes", ["Return"], [], wait=self.closed(["Ledovar"]))
+        self.back_to_main_window()
 
-        walk.step("about", ["alt+o"], ["O autorovi dialog Tento program je zdarma.",
+    def test_06_about(self):
+        self.step("about", ["alt+o"], ["O autorovi dialog Tento program je zdarma.",
                                        "OK push button."])
-        walk.step("about closes", ["Return"], [],
-                  wait=lambda: wait_for(lambda: window_titles(session) == ["Ledovar"]))
-        walk.back_to_main_window()
+        self.step("about closes", ["Return"], [], wait=self.closed(["Ledovar"]))
+        self.back_to_main_window()
 
-        walk.step("the pinout window", ["alt+v"], ["Vývody LED diody dialog",
+    def test_07_pinout_window(self):
+        self.step("the pinout window", ["alt+v"], ["Vývody LED diody dialog",
                                                    "kratší vývod je katoda", "OK push button."])
-        walk.step("printing with no printer", ["alt+t"],
+        self.step("printing with no printer", ["alt+t"],
                   ["Ledovar.", "There is no default printer currently selected.",
                    "OK push button."])
         # The pinout window stays open beside the main window.
-        walk.step("the error box closes", [CLOSE_BOX], [],
-                  wait=lambda: wait_for(lambda: window_titles(session).count("Ledovar") == 1))
-        walk.back_to_main_window()
+        self.step("the error box closes", [CLOSE_BOX], [],
+                  wait=lambda: wait_for(lambda: window_titles(self.session).count("Ledovar") == 1))
+        self.back_to_main_window()
 
-        walk.step("the quit question", ["Escape"], ["Warning", "Opravdu chcete ukončit program ?",
+    def test_08_quit_answered_no(self):
+        self.step("the quit question", ["Escape"], ["Warning", "Opravdu chcete ukončit program ?",
                                                     "Yes push button."])
-        walk.step("its other button", ["Tab"], ["No push button."])
-        walk.step("No", [CLOSE_BOX], [],
-                  wait=lambda: wait_for(lambda: "Warning" not in window_titles(session)))
-        check(program.poll() is None, "No keeps Ledovar running")
-        walk.back_to_main_window()
-        walk.step("quitting", ["alt+k"], ["Warning", "Yes push button."])
+        self.step("its other button", ["Tab"], ["No push button."])
+        self.step("No", [CLOSE_BOX], [],
+                  wait=lambda: wait_for(lambda: "Warning" not in window_titles(self.session)))
+        self.assertIsNone(self.program.poll(), "No keeps Ledovar running")
+        self.back_to_main_window()
+
+    def test_09_quit_answered_yes(self):
+        self.step("quitting", ["alt+k"], ["Warning", "Yes push button."])
         # Orca ends first: it would still be asking the program about its
         # closing windows as the program exits.
-        orca.end()
-        session.run("xdotool", "key", CLOSE_BOX)
-        check(wait_for(lambda: program.poll() is not None) and program.poll() == 0,
-              "Yes ends Ledovar")
-        transcript = walk.transcript()
-        check([sum(words.count(SENTENCE) for words in said)
-               for name, said in transcript if name.startswith("OK")] == [1, 1, 0],
-              "each OK speaks the sentence once, the bad input none")
-        check(sum(words.count("Odpor rezistoru je") for words in orca.utterances()) == 2,
-              "no result sentence is spoken at another time")
-        print("What Orca said:")
-        for name, said in transcript:
-            print(f"  {name}:")
-            for words in said:
-                print(f"    {words}")
-    return check.summary()
+        self.orca.end()
+        self.session.run("xdotool", "key", CLOSE_BOX)
+        self.assertTrue(wait_for(lambda: self.program.poll() is not None)
+                        and self.program.poll() == 0, "Yes ends Ledovar")
+
+    def test_10_each_sentence_once(self):
+        self.assertEqual([sum(words.count(SENTENCE) for words in said)
+                          for name, said in self.transcript() if name.startswith("OK")], [1, 1, 0],
+                         "each OK speaks the sentence once, the bad input none")
+        self.assertEqual(sum(words.count("Odpor rezistoru je") for words in self.orca.utterances()),
+                         2, "no result sentence is spoken at another time")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    unittest.main(verbosity=2)

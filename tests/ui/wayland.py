@@ -11,23 +11,19 @@ through its editable text.  What the program asks of the compositor is read
 from weston's log of the Wayland requests (each window's title and the
 window it is attached to), what the compositor shows from its scene graph.
 Prints on the private print server; every process is private and ended by
-its PID."""
+its PID.
+
+Settings (CTest gives them): LEDOVAR_PROGRAM, LEDOVAR_WAYLAND ("headless",
+or "nested" for a compositor with the keyboard of an X display), and the
+private print server's, from cups_server.py run."""
 import os
 import re
-import subprocess
-import sys
+import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import atspi  # noqa: E402
-from xsession import Checks, PrivateSession, exit_status, wait_for  # noqa: E402
+from support import atspi, printing
+from support.scenario import DEFAULTS, PINOUT_TITLE, ProgramWalk, accessible_env, program, setting
+from support.xsession import exit_status, wait_for
 
-PROGRAM = sys.argv[1]
-# "headless", or "nested" for a compositor with the keyboard of an X display.
-BACKEND = sys.argv[2]
-PINOUT_TITLE = "Vývody LED diody"
-PRINT_ENV = {name: os.environ[name] for name in ("CUPS_SERVER", "CUPS_SERVERROOT")}
-PRINT_OUTPUT = os.environ["LEDOVAR_TEST_PRINT_OUTPUT"]
-DEFAULTS = "Odpor rezistoru je -15.00 Ohmů."
 # In a sanitized build: what Qt's Wayland plugin leaks is not Ledovar's.  The
 # suppressions name Qt's functions, which only the full unwinder sees (the
 # fast one stops in the frames of libwayland and Mesa).
@@ -38,9 +34,6 @@ SANITIZER_OPTIONS = {
         "suppressions=" + os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                        "wayland-leaks.supp"))))
 } if "ASAN_OPTIONS" in os.environ else {}
-check = Checks()
-
-
 def toplevels(session):
     """The program's xdg_toplevel windows in the order they were made, each a
     dict of its object id, title and the id of the window it was attached to
@@ -69,15 +62,6 @@ def attached_to_calculator(session, title):
     shown = [window for window in made[1:] if window["title"] == title]
     return bool(made and shown and made[0]["title"] == "Ledovar"
                 and shown[-1]["parent"] == made[0]["id"])
-
-
-def print_tool(*argv):
-    return subprocess.run(argv, env=dict(os.environ, **PRINT_ENV), capture_output=True,
-                          text=True).stdout
-
-
-def completed_jobs():
-    return len(print_tool("lpstat", "-W", "completed", "-o", "ledovar-pdf").splitlines())
 
 
 def act(session, keys, window, control, having=None):
@@ -110,94 +94,109 @@ def above_calculator(session, title):
     return None
 
 
-def check_opened(session, how, title):
-    """Checks the window that `how` has just asked for: attached to the
-    calculator, and kept above it when, where the compositor has a pointer,
-    the calculator's title bar is clicked where nothing covers it."""
-    opened = wait_for(lambda: atspi.titles(session).count(title) > (title == "Ledovar"))
-    check(opened, f"{how} opens a window titled {title}")
-    check(attached_to_calculator(session, title),
-          f"{title} is attached to the calculator (xdg_toplevel.set_parent)")
-    places = wait_for(lambda: above_calculator(session, title))
-    point = None
-    if session.keyboard_env and places:
-        window, (left, top, right, _) = places
-        point = next(((x, top + 12) for x in range(left + 12, right - 12, 20)
-                      if not (window[0] <= x < window[2] and window[1] <= top + 12 < window[3])),
-                     None)
-    if point:
-        session.click(*point)
-        # Give a wrong raise the time to happen.
-        wait_for(lambda: not above_calculator(session, title), 1)
-        check(above_calculator(session, title),
-              f"a click on the calculator's title bar leaves {title} above it")
-        # Weston passes the activation on to the newest window attached to
-        # the one clicked, so the keys that follow still reach that window.
-    else:
-        check(places, f"{title} is above the calculator")
-    return opened
+class Wayland(ProgramWalk):
+    session_options = {"accessibility": True, "wayland": setting("LEDOVAR_WAYLAND"),
+                       "prefix": "ledovar-wayland-"}
 
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.program = cls.session.start([program()], env=accessible_env(
+            cls.session.env, **SANITIZER_OPTIONS, **printing.client_env()))
 
-def closed(session, how, title):
-    check(wait_for(lambda: atspi.titles(session) == ["Ledovar"]), f"{how} closes {title}")
+    def act(self, keys, window, control, having=None):
+        return act(self.session, keys, window, control, having)
 
+    def check_opened(self, how, title):
+        """Checks the window that `how` has just asked for: attached to the
+        calculator, and kept above it when, where the compositor has a
+        pointer, the calculator's title bar is clicked where nothing covers
+        it."""
+        session = self.session
+        self.assert_soon(lambda: atspi.titles(session).count(title) > (title == "Ledovar"),
+                         f"{how} opens a window titled {title}")
+        self.assertTrue(attached_to_calculator(session, title),
+                        f"{title} is attached to the calculator (xdg_toplevel.set_parent)")
+        places = wait_for(lambda: above_calculator(session, title))
+        point = None
+        if session.keyboard_env and places:
+            window, (left, top, right, _) = places
+            point = next(((x, top + 12) for x in range(left + 12, right - 12, 20)
+                          if not (window[0] <= x < window[2] and window[1] <= top + 12 < window[3])),
+                         None)
+        if point:
+            session.click(*point)
+            # Give a wrong raise the time to happen.
+            wait_for(lambda: not above_calculator(session, title), 1)
+            self.assertTrue(above_calculator(session, title),
+                            f"a click on the calculator's title bar leaves {title} above it")
+            # Weston passes the activation on to the newest window attached
+            # to the one clicked, so the keys that follow still reach that
+            # window.
+        else:
+            self.assertTrue(places, f"{title} is above the calculator")
 
-def main():
-    with PrivateSession(accessibility=True, wayland=BACKEND, prefix="ledovar-wayland-") as session:
-        program = session.start([PROGRAM], env=dict(session.env, QT_ACCESSIBILITY="1",
-                                                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                                                    **SANITIZER_OPTIONS, **PRINT_ENV))
+    def check_closed(self, how, title):
+        self.assert_soon(lambda: atspi.titles(self.session) == ["Ledovar"], f"{how} closes {title}")
+
+    def test_01_calculator_window(self):
         # With the nested compositor and the rest of the suite on two
         # processors, the first window has been seen to take over 10 s.
-        check(wait_for(lambda: atspi.titles(session) == ["Ledovar"], 60),
-              "the calculator window is shown")
-        check([window["title"] for window in toplevels(session)] == ["Ledovar"],
-              "as a Wayland window titled Ledovar")
-        how = act(session, ["Return"], "Ledovar", "OK")
-        check(wait_for(lambda: DEFAULTS in atspi.names(session)),
-              f"{how} shows the defaults' sentence")
+        self.assert_soon(lambda: atspi.titles(self.session) == ["Ledovar"],
+                         "the calculator window is shown", 60)
+        self.assertEqual([window["title"] for window in toplevels(self.session)], ["Ledovar"],
+                         "as a Wayland window titled Ledovar")
 
-        for keys, opener, title in ((["alt+n"], "Nápověda", "Nápověda"),
-                                    (["alt+o"], "O programu", "O autorovi")):
-            if check_opened(session, act(session, keys, "Ledovar", opener), title):
-                closed(session, act(session, ["Return"], title, "OK"), title)
+    def test_02_defaults(self):
+        how = self.act(["Return"], "Ledovar", "OK")
+        self.assert_soon(lambda: DEFAULTS in atspi.names(self.session),
+                         f"{how} shows the defaults' sentence")
 
-        # The pinout window, and printing it.
-        how = act(session, ["alt+v"], "Ledovar", "Vývody diody")
-        if check_opened(session, how, PINOUT_TITLE):
-            if os.path.exists(PRINT_OUTPUT):
-                os.remove(PRINT_OUTPUT)
-            completed_before = completed_jobs()
-            how = act(session, ["alt+t"], PINOUT_TITLE, "Tisk")
-            check(wait_for(lambda: completed_jobs() == completed_before + 1, 30),
-                  f"{how} prints one job, and it completes")
-            images = print_tool("pdfimages", "-list", PRINT_OUTPUT).splitlines()[2:]
-            check(re.search(r"Pages: +1\n", print_tool("pdfinfo", PRINT_OUTPUT))
-                  and len(images) == 1 and images[0].split()[3:5] == ["150", "185"],
-                  "one page with the window's 150 x 185 pixels")
-            closed(session, act(session, ["alt+o"], PINOUT_TITLE, "OK"), PINOUT_TITLE)
+    def open_and_close(self, keys, opener, title):
+        self.check_opened(self.act(keys, "Ledovar", opener), title)
+        self.check_closed(self.act(["Return"], title, "OK"), title)
 
-        # The error box: custom voltage checked, with letters in its field
-        # (which takes the focus, so that Enter means OK).
+    def test_03_help(self):
+        self.open_and_close(["alt+n"], "Nápověda", "Nápověda")
+
+    def test_04_about(self):
+        self.open_and_close(["alt+o"], "O programu", "O autorovi")
+
+    def test_05_pinout_window_and_printing(self):
+        self.check_opened(self.act(["alt+v"], "Ledovar", "Vývody diody"), PINOUT_TITLE)
+        printing.remove_output()
+        completed_before = printing.completed_jobs()
+        how = self.act(["alt+t"], PINOUT_TITLE, "Tisk")
+        self.assert_soon(lambda: printing.completed_jobs() == completed_before + 1,
+                         f"{how} prints one job, and it completes", 30)
+        images = printing.images(printing.output())
+        self.assertTrue(printing.pages(printing.output()) == 1 and len(images) == 1
+                        and images[0][3:5] == ["150", "185"],
+                        f"one page with the window's 150 x 185 pixels: {images}")
+        self.check_closed(self.act(["alt+o"], PINOUT_TITLE, "OK"), PINOUT_TITLE)
+
+    def test_06_error_box(self):
+        # Custom voltage checked, with letters in its field (which takes the
+        # focus, so that Enter means OK).
         message = "'abc' is not a valid integer value."
-        atspi.press(session, "Ledovar", "Jiné:")
-        atspi.type_text(session, "Ledovar", "Jiné napětí baterie", "abc")
-        atspi.focus(session, "Ledovar", "Jiné napětí baterie")
-        if check_opened(session, act(session, ["Return"], "Ledovar", "OK"), "Ledovar"):
-            check(message in atspi.names(session), "the error box tells why, with a full stop")
-            closed(session, act(session, ["Return"], "Ledovar", "OK", having=message),
-                   "the error box")
-        check(DEFAULTS in atspi.names(session), "the result line kept its sentence")
+        atspi.press(self.session, "Ledovar", "Jiné:")
+        atspi.type_text(self.session, "Ledovar", "Jiné napětí baterie", "abc")
+        atspi.focus(self.session, "Ledovar", "Jiné napětí baterie")
+        self.check_opened(self.act(["Return"], "Ledovar", "OK"), "Ledovar")
+        self.assertIn(message, atspi.names(self.session), "the error box tells why, with a full stop")
+        self.check_closed(self.act(["Return"], "Ledovar", "OK", having=message), "the error box")
+        self.assertIn(DEFAULTS, atspi.names(self.session), "the result line kept its sentence")
 
-        if check_opened(session, act(session, ["Escape"], "Ledovar", "Konec"), "Warning"):
-            closed(session, act(session, ["Escape"], "Warning", "No"), "the question")
-            check(program.poll() is None, "and Ledovar keeps running")
-        if check_opened(session, act(session, ["alt+k"], "Ledovar", "Konec"), "Warning"):
-            act(session, ["Return"], "Warning", "Yes")
-        status = exit_status(program)
-        check(status == 0, "answering Yes ends Ledovar")
-    return check.summary()
+    def test_07_quit_answered_no(self):
+        self.check_opened(self.act(["Escape"], "Ledovar", "Konec"), "Warning")
+        self.check_closed(self.act(["Escape"], "Warning", "No"), "the question")
+        self.assertIsNone(self.program.poll(), "and Ledovar keeps running")
+
+    def test_08_quit_answered_yes(self):
+        self.check_opened(self.act(["alt+k"], "Ledovar", "Konec"), "Warning")
+        self.act(["Return"], "Warning", "Yes")
+        self.assertEqual(exit_status(self.program), 0, "answering Yes ends Ledovar")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    unittest.main(verbosity=2)

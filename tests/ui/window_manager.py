@@ -6,19 +6,14 @@ question) is transient for the calculator, stays above it when the
 calculator is raised, cannot be minimised away from it, and blocks it only
 while it is shown; the pinout window is transient for it and stays above it
 too, without blocking it.  Every process is private and ended by its PID."""
-import os
 import re
-import subprocess
-import sys
+import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import atspi  # noqa: E402
-from xsession import (Checks, PrivateSession, exit_status, key, visible_windows,  # noqa: E402
-                      wait_for)
+from support import atspi
+from support.scenario import (DEFAULTS, PINOUT_TITLE, ProgramWalk, QuitWalk, accessible_env,
+                              program)
+from support.xsession import visible_windows, wait_for
 
-PROGRAM = sys.argv[1]
-PINOUT_TITLE = "Vývody LED diody"
-DEFAULTS = "Odpor rezistoru je -15.00 Ohmů."
 # Points on the calculator's buttons, in its client area; the one of "Vývody
 # diody" lies outside every window that opens over the calculator.
 PINOUT_BUTTON, HELP_BUTTON = (30, 248), (172, 248)
@@ -26,7 +21,6 @@ CUSTOM_VOLTAGE, BARE_BACKGROUND = (20, 104), (228, 220)
 # Motif hints: the minimise function and the minimise button.
 MWM_FLAG_FUNCTIONS, MWM_FLAG_DECORATIONS = 1, 2
 MWM_FUNC_ALL, MWM_FUNC_MINIMIZE, MWM_DECOR_ALL, MWM_DECOR_MINIMIZE = 1, 8, 1, 32
-check = Checks()
 
 
 def click(session, window, position):
@@ -94,104 +88,118 @@ def calculator_alone_and_active(session, main):
     return wait_for(lambda: active_window(session) == main and len(visible_windows(session)) == 1)
 
 
-def check_attached_modal(session, main, title, what):
-    """Checks the modal window `title` that has just been asked for, and
-    returns its id (None when it did not appear)."""
-    window = wait_for(lambda: new_window(session, title, {main}))
-    if not check(window, f"{what} opens a window titled {title}"):
-        return None
-    check(transient_for(session, window) == main, f"{title} is transient for the calculator")
-    check(not offers_minimise(session, window), f"{title} asks for no minimise button")
-    check(wait_for(lambda: active_window(session) == window), f"{title} has the focus")
+class WindowManager(QuitWalk, ProgramWalk):
+    session_options = {"accessibility": True, "window_manager": True, "prefix": "ledovar-wm-"}
 
-    # A click into the calculator: the window manager raises the calculator,
-    # and the modal window must come along above it; the click itself is
-    # refused (it would open the pinout window).
-    click(session, main, PINOUT_BUTTON)
-    session.run("xdotool", "windowraise", str(main))
-    check(wait_for(lambda: stacked_above(session, window, main), 2)
-          and stacked_above(session, window, main),
-          f"raising the calculator leaves {title} above it")
-    check(len(visible_windows(session)) == 2, f"the calculator takes no click while {title} is open")
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.program = cls.session.start([program()], env=accessible_env(cls.session.env))
+        cls.main = wait_for(lambda: new_window(cls.session, "Ledovar", set()))
 
-    # Minimising it must not leave the blocked calculator on its own.
-    session.run("xdotool", "windowminimize", str(window))
-    wait_for(lambda: iconic(session, window) or iconic(session, main), 2)
-    check(iconic(session, window) == iconic(session, main),
-          f"{title} is never minimised away from the calculator")
-    session.run("xdotool", "windowactivate", str(main))
-    check(wait_for(lambda: not iconic(session, window) and not iconic(session, main)
-                   and active_window(session) == window),
-          f"bringing back the calculator brings back {title} with the focus")
-    return window
+    def click(self, position):
+        click(self.session, self.main, position)
 
+    def check_attached_modal(self, title, what):
+        """Checks the modal window `title` that has just been asked for, and
+        returns its id."""
+        session, main = self.session, self.main
+        window = wait_for(lambda: new_window(session, title, {main}))
+        self.assertTrue(window, f"{what} opens a window titled {title}")
+        self.assertEqual(transient_for(session, window), main,
+                         f"{title} is transient for the calculator")
+        self.assertFalse(offers_minimise(session, window), f"{title} asks for no minimise button")
+        self.assert_soon(lambda: active_window(session) == window, f"{title} has the focus")
 
-def main():
-    with PrivateSession(accessibility=True, window_manager=True, prefix="ledovar-wm-") as session:
-        program = session.start([PROGRAM], env=dict(session.env, QT_ACCESSIBILITY="1",
-                                                     QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
-        main_window = wait_for(lambda: new_window(session, "Ledovar", set()))
-        check(main_window and wait_for(lambda: active_window(session) == main_window),
-              "the calculator opens with the focus")
+        # A click into the calculator: the window manager raises the
+        # calculator, and the modal window must come along above it; the
+        # click itself is refused (it would open the pinout window).
+        self.click(PINOUT_BUTTON)
+        session.run("xdotool", "windowraise", str(main))
+        self.assertTrue(wait_for(lambda: stacked_above(session, window, main), 2)
+                        and stacked_above(session, window, main),
+                        f"raising the calculator leaves {title} above it")
+        self.assertEqual(len(visible_windows(session)), 2,
+                         f"the calculator takes no click while {title} is open")
 
-        key(session, "Return")
-        check(wait_for(lambda: DEFAULTS in atspi.names(session)), "Enter calculates")
+        # Minimising it must not leave the blocked calculator on its own.
+        session.run("xdotool", "windowminimize", str(window))
+        wait_for(lambda: iconic(session, window) or iconic(session, main), 2)
+        self.assertEqual(iconic(session, window), iconic(session, main),
+                         f"{title} is never minimised away from the calculator")
+        session.run("xdotool", "windowactivate", str(main))
+        self.assert_soon(lambda: not iconic(session, window) and not iconic(session, main)
+                         and active_window(session) == window,
+                         f"bringing back the calculator brings back {title} with the focus")
+        return window
 
-        # Help, opened with the pointer, closed with Enter.
-        click(session, main_window, HELP_BUTTON)
-        check_attached_modal(session, main_window, "Nápověda", "a click on Nápověda")
-        key(session, "Return")
-        check(calculator_alone_and_active(session, main_window),
-              "Enter closes it and the calculator has the focus again")
+    def assert_alone_and_active(self, message):
+        self.assertTrue(calculator_alone_and_active(self.session, self.main), message)
 
-        key(session, "alt+o")
-        check_attached_modal(session, main_window, "O autorovi", "Alt+O")
-        key(session, "Return")
-        check(calculator_alone_and_active(session, main_window), "Enter closes it")
+    def test_01_calculator_opens_with_the_focus(self):
+        self.assertTrue(self.main and wait_for(lambda: active_window(self.session) == self.main),
+                        "the calculator opens with the focus")
 
-        # The pinout window: attached too, but the calculator stays usable.
-        key(session, "alt+v")
+    def test_02_enter_calculates(self):
+        self.press("Return")
+        self.assert_soon(lambda: DEFAULTS in atspi.names(self.session), "Enter calculates")
+
+    def test_03_help_by_pointer(self):
+        # Opened with the pointer, closed with Enter.
+        self.click(HELP_BUTTON)
+        self.check_attached_modal("Nápověda", "a click on Nápověda")
+        self.press("Return")
+        self.assert_alone_and_active("Enter closes it and the calculator has the focus again")
+
+    def test_04_about_by_key(self):
+        self.press("alt+o")
+        self.check_attached_modal("O autorovi", "Alt+O")
+        self.press("Return")
+        self.assert_alone_and_active("Enter closes it")
+
+    def test_05_pinout_window(self):
+        """Attached too, but the calculator stays usable."""
+        session, main = self.session, self.main
+        self.press("alt+v")
         pinout = wait_for(lambda: new_window(session, PINOUT_TITLE, set()))
-        if check(pinout, "Alt+V opens the pinout window"):
-            check(transient_for(session, pinout) == main_window,
-                  "the pinout window is transient for the calculator")
-            check(frame_place(session, pinout) == (4, 179), "its frame at its place, 4, 179")
-            click(session, main_window, BARE_BACKGROUND)
-            session.run("xdotool", "windowactivate", "--sync", str(main_window))
-            check(wait_for(lambda: active_window(session) == main_window),
-                  "the calculator takes the focus beside it")
-            check(stacked_above(session, pinout, main_window),
-                  "and the pinout window stays above it")
-            session.run("xdotool", "windowactivate", "--sync", str(pinout))
-            wait_for(lambda: active_window(session) == pinout)
-            key(session, "Return")  # its focused OK
-            check(wait_for(lambda: new_window(session, PINOUT_TITLE, set()) is None),
-                  "Enter on its OK hides it")
-            check(wait_for(lambda: active_window(session) == main_window),
-                  "and the calculator has the focus again")
+        self.assertTrue(pinout, "Alt+V opens the pinout window")
+        self.assertEqual(transient_for(session, pinout), main,
+                         "the pinout window is transient for the calculator")
+        self.assertEqual(frame_place(session, pinout), (4, 179), "its frame at its place, 4, 179")
+        self.click(BARE_BACKGROUND)
+        session.run("xdotool", "windowactivate", "--sync", str(main))
+        self.assert_soon(lambda: active_window(session) == main,
+                         "the calculator takes the focus beside it")
+        self.assertTrue(stacked_above(session, pinout, main), "and the pinout window stays above it")
+        session.run("xdotool", "windowactivate", "--sync", str(pinout))
+        wait_for(lambda: active_window(session) == pinout)
+        self.press("Return")  # its focused OK
+        self.assert_soon(lambda: new_window(session, PINOUT_TITLE, set()) is None,
+                         "Enter on its OK hides it")
+        self.assert_soon(lambda: active_window(session) == main,
+                         "and the calculator has the focus again")
 
-        # The error box: custom voltage checked, with the pointer, and empty.
-        click(session, main_window, CUSTOM_VOLTAGE)
-        key(session, "Return")
-        if check_attached_modal(session, main_window, "Ledovar", "OK with an empty custom voltage"):
-            check("'' is not a valid integer value." in atspi.names(session),
-                  "the error box tells why")
-        key(session, "Return")
-        check(calculator_alone_and_active(session, main_window),
-              "Enter closes it and the calculator has the focus again")
+    def test_06_error_box(self):
+        # Custom voltage checked, with the pointer, and empty.
+        self.click(CUSTOM_VOLTAGE)
+        self.press("Return")
+        self.check_attached_modal("Ledovar", "OK with an empty custom voltage")
+        self.assertIn("'' is not a valid integer value.", atspi.names(self.session),
+                      "the error box tells why")
+        self.press("Return")
+        self.assert_alone_and_active("Enter closes it and the calculator has the focus again")
 
-        key(session, "Escape")
-        check_attached_modal(session, main_window, "Warning", "Esc")
-        key(session, "Escape")
-        check(calculator_alone_and_active(session, main_window) and program.poll() is None,
-              "Esc answers No, and the calculator has the focus again")
-        key(session, "alt+k")
-        check(wait_for(lambda: new_window(session, "Warning", set())), "Alt+K asks again")
-        key(session, "Return")
-        status = exit_status(program)
-        check(status == 0, "Enter answers Yes and Ledovar exits")
-    return check.summary()
+    # The quit walk: the question is attached like the other modal windows,
+    # and the window manager gives the focus back.
+    def quit_asked(self, how):
+        return self.check_attached_modal("Warning", how)
+
+    def alone_again(self):
+        return calculator_alone_and_active(self.session, self.main)
+
+    def back_to_calculator(self):
+        pass
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    unittest.main(verbosity=2)
