@@ -1,10 +1,12 @@
 // Ledovar: the series resistor for an LED.
 #include <QApplication>
 
+#include "CommandLine.h"
 #include "Forms.h"
 #include "Shell.h"
 
 int main(int argc, char** argv) {
+    if (const auto status = HandleCommandLine(argc, argv)) return *status;
     QApplication application(argc, argv);
     InitializeApplication(application);
 
