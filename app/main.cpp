@@ -4,10 +4,12 @@
 
 #include "Application.h"
 #include "CalculatorWindow.h"
+#include "CommandLine.h"
 #include "ErrorBox.h"
 #include "Printer.h"
 
 int main(int argc, char** argv) {
+    if (const auto status = HandleCommandLine(argc, argv)) return *status;
     QApplication application(argc, argv);
     SetUpApplication(application);
 

@@ -20,10 +20,12 @@ from support.scenario import setting
 from support.xsession import PrivateSession, wait_for, window_titles
 
 APP_ID = "cz.ledovar.ledovar"
+VERSION = os.environ["LEDOVAR_VERSION"]
 EXPECTED = sorted(
     ["usr/bin/ledovar",
      f"usr/share/applications/{APP_ID}.desktop",
      f"usr/share/metainfo/{APP_ID}.metainfo.xml",
+     "usr/share/man/man1/ledovar.1",
      f"usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg",
      "usr/share/doc/ledovar/copyright"]
     + [f"usr/share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in (16, 22, 24, 32, 48, 64, 128, 256)])
@@ -70,8 +72,14 @@ class Install(unittest.TestCase):
         result = run("desktop-file-validate", desktop)
         self.assertTrue(result.returncode == 0 and not result.stdout.strip(),
                         "desktop-file-validate accepts the desktop entry " + result.stdout)
-        result = run("appstreamcli", "validate", "--no-net", metainfo)
-        self.assertTrue(result.returncode == 0, "appstreamcli validate accepts the metainfo " + result.stdout)
+        result = run("appstreamcli", "validate", "--pedantic", "--no-net", metainfo)
+        issues = [line for line in result.stdout.splitlines() if line[:2] in ("E:", "W:", "I:", "P:")]
+        self.assertTrue(result.returncode == 0 and not issues,
+                        "appstreamcli validate --pedantic finds nothing in the metainfo " + result.stdout)
+        text = open(metainfo, encoding="utf-8").read()
+        self.assertTrue(f'<release version="{VERSION}"' in text and "<lang>cs</lang>" in text
+                        and "<screenshot type=\"default\">" in text,
+                        "the metainfo gives this version's release, the Czech language and screenshots")
         entry = open(desktop, encoding="utf-8").read().splitlines()
         for line in ("Name=Ledovar", "Exec=ledovar", f"Icon={APP_ID}", "Categories=Utility;Electronics;"):
             self.assertTrue(line in entry, f"the desktop entry says {line}")
@@ -92,7 +100,7 @@ class Install(unittest.TestCase):
                 statement = Copyright(text, strict=True)
             licences = [paragraph.license.synopsis for paragraph in statement.all_files_paragraphs()]
             readable = (statement.header.format.rstrip("/") == COPYRIGHT_FORMAT
-                        and statement.find_files_paragraph("app/Shell.cpp") is not None and all(licences))
+                        and statement.find_files_paragraph("app/main.cpp") is not None and all(licences))
         except Exception as error:  # what the parser finds wrong, or no file at all
             readable, licences = False, error
         self.assertTrue(readable, f"its copyright file is machine-readable, with a licence for every file: {licences}")
@@ -124,9 +132,13 @@ class Install(unittest.TestCase):
             package = os.path.join(folder, packages[0])
             fields = run("dpkg-deb", "--field", package).stdout
             depends = next(line for line in fields.splitlines() if line.startswith("Depends:"))
-            for needed in ("libqt6widgets6", "libcups2", "qt6-qpa-plugins", "fonts-crosextra-carlito",
+            for needed in ("libqt6widgets6", "qt6-qpa-plugins", "fonts-crosextra-carlito",
                            "fonts-liberation2"):
                 self.assertTrue(needed in depends, f"it depends on {needed}")
+            # Loaded at the first print only, and its absence reported.
+            recommends = next(line for line in fields.splitlines() if line.startswith("Recommends:"))
+            self.assertTrue("libcups2" in recommends and "libcups2" not in depends,
+                            "it recommends libcups2, and does not depend on it")
             owners = {line.split()[1] for line in run("dpkg-deb", "--contents", package).stdout.splitlines()}
             self.assertTrue(owners == {"root/root"}, f"everything in it belongs to root {owners}")
             control = os.path.join(folder, "control")
