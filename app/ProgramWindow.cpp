@@ -6,12 +6,14 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QWindow>
 
 namespace {
 
 constexpr Qt::WindowFlags kMainFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                        Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                        Qt::WindowCloseButtonHint;
+constexpr Qt::WindowStates kScreenFillingStates = Qt::WindowMaximized | Qt::WindowFullScreen;
 constexpr Qt::WindowFlags kDialogFrame = Qt::Dialog | Qt::CustomizeWindowHint |
                                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                          Qt::WindowCloseButtonHint;
@@ -60,7 +62,46 @@ bool ProgramWindow::event(QEvent* event) {
 
 void ProgramWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange) designedColors_.keepReadable(this);
+    if (event->type() == QEvent::WindowStateChange && event->spontaneous() && followsCompositor_)
+        leaveScreenFillingState();
     QDialog::changeEvent(event);
+}
+
+// On Wayland, Qt 6.4 draws the title bar itself and offers maximise on every
+// window, whatever its flags.  A window the compositor has maximised must
+// take exactly the size it was given (else the compositor ends the
+// connection), so a fixed-size window lets its size go the moment maximise
+// or full screen is asked for, before the compositor answers.
+void ProgramWindow::followCompositor() {
+    followsCompositor_ = true;
+    designedSize_ = size();
+    connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+        if (state & kScreenFillingStates) setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    });
+}
+
+// Called each time the compositor has applied a state: a maximised or full
+// screen window asks to be a normal one again.  The request waits until the
+// window has been drawn at the size it was given: a compositor compares the
+// next state with the one last drawn, and would otherwise not answer at all.
+void ProgramWindow::leaveScreenFillingState() {
+    if (!(windowState() & kScreenFillingStates)) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (windowState() & kScreenFillingStates)
+                setWindowState(windowState() & ~kScreenFillingStates);
+        },
+        Qt::QueuedConnection);
+}
+
+// The first size a normal window is given again ends its time of following
+// the compositor: it takes back its designed, fixed size.
+void ProgramWindow::resizeEvent(QResizeEvent* event) {
+    if (followsCompositor_ && !(windowState() & kScreenFillingStates) &&
+        maximumSize() != designedSize_)
+        setFixedSize(designedSize_);
+    QDialog::resizeEvent(event);
 }
 
 void ProgramWindow::keyPressEvent(QKeyEvent* event) {
@@ -78,6 +119,9 @@ void ProgramWindow::showEvent(QShowEvent* event) {
         // The frame as far as it is known before the window is mapped.
         move(pos() + screen.center() - frameGeometry().center());
     }
+    if (!shownBefore_ && minimumSize() == maximumSize() &&
+        QGuiApplication::platformName() == QLatin1String("wayland"))
+        followCompositor();
     shownBefore_ = true;
     QDialog::showEvent(event);
 }

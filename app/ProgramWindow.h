@@ -36,13 +36,18 @@ protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void pressDefaultOrFocusedButton();
+    void followCompositor();
+    void leaveScreenFillingState();
 
     Placement placement_;
     bool shownBefore_ = false;
+    bool followsCompositor_ = false;
+    QSize designedSize_;
     QAbstractButton* cancelButton_ = nullptr;
     DesignedColors designedColors_;
 };
