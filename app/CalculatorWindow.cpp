@@ -8,6 +8,7 @@
 #include "ErrorBox.h"
 #include "HelpWindow.h"
 #include "PinoutWindow.h"
+#include "SingleLineValidator.h"
 
 CalculatorWindow::CalculatorWindow(Printer& printer)
     : ProgramWindow(Frame::Main, Placement::Centred), printer_(printer) {
@@ -23,6 +24,8 @@ CalculatorWindow::CalculatorWindow(Printer& printer)
         const QList<QAbstractButton*> buttons = options->buttons();
         for (int id = 0; id < buttons.size(); ++id) options->setId(buttons[id], id);
     }
+    for (QLineEdit* field : {ui.customVoltageEdit, ui.customCurrentEdit})
+        field->setValidator(new SingleLineValidator(field));
     // A new sentence is spoken, wherever the focus is: it is the answer.
     MakeAnnouncing(ui.resultLine);
     setCancelButton(ui.quitButton);

@@ -1,6 +1,8 @@
 #include "ModalAnswer.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
@@ -40,6 +42,11 @@ ModalAnswer answerModal(const std::function<void()>& trigger, QList<Qt::Key> key
         answer.owner = modal->windowHandle()->transientParent();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             answer.text = box->text();
+            // What the label shows: a screen reader gets its text with any
+            // markup rendered, as it is drawn.
+            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                if (QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(label))
+                    answer.shownText = shown->text(QAccessible::Name);
             answer.icon = box->icon();
             for (QAbstractButton* button : box->buttons()) answer.buttons << button->text();
             if (box->defaultButton()) answer.defaultButton = box->defaultButton()->text();

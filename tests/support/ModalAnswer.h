@@ -12,6 +12,7 @@
 struct ModalAnswer {
     QString title;
     QString text;
+    QString shownText;  // a message box's text as its label shows it (markup rendered)
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;  // a message box's buttons, with their default and escape button
     QString defaultButton;

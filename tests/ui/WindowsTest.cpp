@@ -187,6 +187,7 @@ private slots:
             answerModal([] { QTest::mouseClick(button(calculator, "okButton"), Qt::LeftButton); },
                         Qt::Key_Return);
         QCOMPARE(markup.text, QStringLiteral("'<b>%s</b>' is not a valid integer value."));
+        QCOMPARE(markup.shownText, markup.text);  // drawn as typed, not as a bold %s
         QCOMPARE(QApplication::activeModalWidget(), nullptr);  // gone after answering
 
         edit(calculator, "customVoltageEdit")->setText(QStringLiteral("Žlutá ů"));
@@ -238,6 +239,36 @@ private slots:
         message.append(huge.toStdString()).append("' is not a valid integer value");
         QCOMPARE(ErrorBoxText(message),
                  "'" + huge.first(59) + " … " + huge.last(29) + "' is not a valid integer value.");
+    }
+
+    // A single-line field takes the first line of a pasted text: a cell of a
+    // spreadsheet or a line of a terminal comes with a line break.
+    void pastedTextKeepsItsFirstLine_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("line feed") << "" << 0 << "3000\n" << "3000";
+        QTest::newRow("carriage return, line feed") << "" << 0 << "3000\r\n" << "3000";
+        QTest::newRow("two lines, into a text") << "30" << 1 << "00\n99\n" << "3000";
+        QTest::newRow("a line break first") << "3000" << 4 << "\n7" << "3000";
+    }
+    void pastedTextKeepsItsFirstLine() {
+        QFETCH(QString, before);
+        QFETCH(int, cursor);
+        QFETCH(QString, pasted);
+        QFETCH(QString, after);
+        radio(calculator, "customVoltageOption")->setChecked(true);
+        QLineEdit* field = edit(calculator, "customVoltageEdit");
+        field->setText(before);
+        field->setFocus();
+        field->setCursorPosition(cursor);
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(calculator->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->text(), after);
+        QTest::keyClick(calculator->windowHandle(), Qt::Key_Return);
+        QCOMPARE(label(calculator, "resultLine")->text(),
+                 QStringLiteral("Odpor rezistoru je 135.00 Ohmů."));
     }
 
     void errorBoxAddsAFullStopOnlyAfterCharactersAboveIt() {
@@ -378,13 +409,43 @@ private slots:
         QCOMPARE(about.title, QStringLiteral("O autorovi"));
         QVERIFY(!aboutWindow()->isVisible());
 
-        // Enter on a focused button presses that button, not OK.
-        button(calculator, "helpButton")->setFocus();
-        const ModalAnswer focused =
-            answerModal([] { QTest::keyClick(button(calculator, "helpButton"), Qt::Key_Return); },
-                        Qt::Key_Return);
-        QCOMPARE(focused.window, static_cast<QWidget*>(helpWindow()));
-        QVERIFY(label(calculator, "resultLine")->text().isEmpty());
+    }
+
+    // Enter, arriving at the window as a real key does, on a focused button
+    // presses that button and nothing else: an empty "Jiné:" is checked, so
+    // OK pressed too would open an error box afterwards.
+    void enterOnAFocusedButtonPressesOnlyThatButton_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("opens");
+        QTest::addColumn<Qt::Key>("answer");
+        QTest::newRow("help") << "helpButton" << "Nápověda" << Qt::Key_Return;
+        QTest::newRow("about") << "aboutButton" << "O autorovi" << Qt::Key_Return;
+        QTest::newRow("quit, answered No") << "quitButton" << "Warning" << Qt::Key_Escape;
+    }
+    void enterOnAFocusedButtonPressesOnlyThatButton() {
+        QFETCH(QString, name);
+        QFETCH(QString, opens);
+        QFETCH(Qt::Key, answer);
+        radio(calculator, "customVoltageOption")->setChecked(true);
+        const QString before = label(calculator, "resultLine")->text();
+        int errorBoxes = 0;
+        QTimer errorBoxCloser;
+        connect(&errorBoxCloser, &QTimer::timeout, [&errorBoxes] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && box->icon() == QMessageBox::Critical) {
+                ++errorBoxes;
+                box->reject();
+            }
+        });
+        errorBoxCloser.start(1);
+        button(calculator, qPrintable(name))->setFocus();
+        const ModalAnswer opened = answerModal(
+            [] { QTest::keyClick(calculator->windowHandle(), Qt::Key_Return); }, answer);
+        QCOMPARE(opened.title, opens);
+        QTest::qWait(20);
+        QCOMPARE(errorBoxes, 0);
+        QCOMPARE(label(calculator, "resultLine")->text(), before);
+        QVERIFY(calculator->isVisible());
     }
 
     void windowsOverTheCalculatorAreAttachedToIt() {
@@ -579,7 +640,22 @@ private slots:
         QCOMPARE(helpWindow()->size(), QSize(319, 244));
         QCOMPARE(aboutWindow()->size(), QSize(229, 196));
 
-        // Tab walks battery, colour, current, then the buttons from OK to Konec.
+        // Tab walks battery, colour, current, then the buttons from OK to Konec:
+        // from the first control, each group's checked option (the others are
+        // reached with the arrows), the custom fields, the buttons, and round
+        // to the start.
+        calculator->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(calculator));
+        radio(calculator, "battery1500Option")->setFocus();
+        QStringList walked{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < 10; ++i) {
+            QTest::keyClick(calculator->windowHandle(), Qt::Key_Tab);
+            walked << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(walked, QStringList({"battery1500Option", "customVoltageEdit", "redOption",
+                                      "current10Option", "customCurrentEdit", "okButton",
+                                      "pinoutButton", "helpButton", "aboutButton", "quitButton",
+                                      "battery1500Option"}));
         QList<QWidget*> order;
         for (QWidget* w = radio(calculator, "battery1500Option"); order.size() < 20;
              w = w->nextInFocusChain())
@@ -679,6 +755,32 @@ private slots:
         // Published figures: navy on white 16.0:1, #777 on white 4.48:1.
         QVERIFY(qAbs(ContrastRatio(QColor(0, 0, 128), Qt::white) - 16.0) < 0.01);
         QVERIFY(qAbs(ContrastRatio(QColor(0x77, 0x77, 0x77), Qt::white) - 4.48) < 0.01);
+    }
+
+    // Navy, the caption's designed colour, stays on a mid-grey ground only
+    // while it reads at 4.5:1 or better.
+    void designedColourKeptOnlyWhereItIsReadable_data() {
+        QTest::addColumn<QColor>("ground");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("4.70:1") << QColor(0x8b, 0x8b, 0x8b) << true;
+        QTest::newRow("4.28:1") << QColor(0x84, 0x84, 0x84) << false;
+    }
+    void designedColourKeptOnlyWhereItIsReadable() {
+        QFETCH(QColor, ground);
+        QFETCH(bool, kept);
+        const QColor navy(0, 0, 128);
+        const double ratio = ContrastRatio(navy, ground);
+        QVERIFY2(kept ? ratio >= 4.5 && ratio < 4.8 : ratio < 4.5 && ratio > 4.2,
+                 qPrintable(QString::number(ratio)));
+        QPalette grey = QApplication::palette();
+        grey.setColor(QPalette::Window, ground);
+        grey.setColor(QPalette::WindowText, Qt::white);
+        calculator->setPalette(grey);
+        const QColor shown = label(calculator, "resultCaption")
+                                 ->palette()
+                                 .color(QPalette::Active, QPalette::WindowText);
+        calculator->setPalette(QPalette());
+        QCOMPARE(shown, kept ? navy : QColor(Qt::white));
     }
 
     void helpTextReadsAsOnePassageWithNothingHidden() {

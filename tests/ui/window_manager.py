@@ -171,8 +171,9 @@ class WindowManager(QuitWalk, ProgramWalk):
         self.assert_soon(lambda: active_window(session) == main,
                          "the calculator takes the focus beside it")
         self.assertTrue(stacked_above(session, pinout, main), "and the pinout window stays above it")
-        session.run("xdotool", "windowactivate", "--sync", str(pinout))
-        wait_for(lambda: active_window(session) == pinout)
+        self.press("alt+v")
+        self.assert_soon(lambda: active_window(session) == pinout,
+                         "Alt+V again brings the open pinout window to the front, with the keys")
         self.press("Return")  # its focused OK
         self.assert_soon(lambda: new_window(session, PINOUT_TITLE, set()) is None,
                          "Enter on its OK hides it")
