@@ -89,10 +89,10 @@ void CalculatorWindow::showAbout() {
 }
 
 void CalculatorWindow::confirmQuit() {
-    QMessageBox question(QMessageBox::Warning, QStringLiteral("Warning"),
-                         QStringLiteral("Opravdu chcete ukončit program ?"),
-                         QMessageBox::Yes | QMessageBox::No, this);
-    question.setDefaultButton(QMessageBox::Yes);
-    question.setEscapeButton(QMessageBox::No);
-    if (question.exec() == QMessageBox::Yes) close();
+    auto* question = new QMessageBox(QMessageBox::Warning, QStringLiteral("Warning"),
+                                     QStringLiteral("Opravdu chcete ukončit program ?"),
+                                     QMessageBox::Yes | QMessageBox::No, this);
+    question->setDefaultButton(QMessageBox::Yes);
+    question->setEscapeButton(QMessageBox::No);
+    if (ExecMessageBox(question) == QMessageBox::Yes) close();
 }

@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+class QMessageBox;
 class QWidget;
 
 // The error box text: the message, with "." appended when its last character
@@ -20,3 +21,7 @@ QString ErrorBoxText(const std::string& message);
 // window.  The program's own errors show their message, any other its what()
 // (out of memory, say).
 void ShowError(const std::exception& error, QWidget* window = nullptr);
+
+// Shows a message box, created with new, modally and returns its answer as
+// QDialog::exec does.  The box deletes itself a while after it closes.
+int ExecMessageBox(QMessageBox* box);

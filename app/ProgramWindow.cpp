@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QWindow>
 
 namespace {
@@ -31,14 +30,29 @@ ProgramWindow::ProgramWindow(Frame frame, Placement placement, QWidget* owner)
     // A desktop theme may replace the application's font at any time (qt6ct
     // does after start-up); the windows are laid out for their own.
     setFont(designedFont());
-    // Some desktop themes let the focused option button or group box take
-    // Enter for themselves, so Enter is caught before any control sees it.
-    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* shortcut = new QShortcut(QKeySequence(key), this);
-        connect(shortcut, &QShortcut::activated, this, &ProgramWindow::pressDefaultOrFocusedButton);
-        connect(shortcut, &QShortcut::activatedAmbiguously, this,
-                &ProgramWindow::pressDefaultOrFocusedButton);
+}
+
+// Some desktop themes let the focused option button or group box take Enter
+// for themselves, so the window sees Enter before any of its controls does.
+// Not through a shortcut: shortcuts act as a key arrives, ahead of the keys
+// typed before it that a screen reader's bridge still holds (see
+// ExecMessageBox), so Enter would calculate with the options of a moment ago.
+void ProgramWindow::catchEnter() {
+    installEventFilter(this);
+    for (QWidget* widget : findChildren<QWidget*>())
+        if (widget->window() == this) widget->installEventFilter(this);
+}
+
+bool ProgramWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            pressDefaultOrFocusedButton();
+            return true;
+        }
     }
+    return QDialog::eventFilter(watched, event);
 }
 
 void ProgramWindow::pressDefaultOrFocusedButton() {
@@ -56,7 +70,10 @@ void ProgramWindow::pressDefaultOrFocusedButton() {
 }
 
 bool ProgramWindow::event(QEvent* event) {
-    if (event->type() == QEvent::Polish) designedColors_.keepReadable(this);
+    if (event->type() == QEvent::Polish) {
+        designedColors_.keepReadable(this);
+        catchEnter();
+    }
     return QDialog::event(event);
 }
 

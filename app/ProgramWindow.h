@@ -34,12 +34,14 @@ protected:
     void setCancelButton(QAbstractButton* button) { cancelButton_ = button; }
 
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    void catchEnter();
     void pressDefaultOrFocusedButton();
     void followCompositor();
     void leaveScreenFillingState();
