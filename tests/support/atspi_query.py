@@ -67,10 +67,13 @@ def result_line(app):
 
 
 def control(app, title, name, having):
-    """The object named `name` in the window titled `title` (the one with
-    something named `having` in it, where two share the title)."""
+    """The object named `name` in the shown window titled `title` (the one
+    with something named `having` in it, where two share the title).  A
+    closed window may stay in the tree a while (a message box does)."""
     for window in app:
         if window is None or window.name != title:
+            continue
+        if not window.getState().contains(pyatspi.STATE_SHOWING):
             continue
         nodes = [node for node in walk(window) if node is not window]
         if having and not any(node.name == having for node in nodes):
