@@ -799,8 +799,10 @@ private slots:
                 pressPrint();
                 QVERIFY(QTest::qWaitFor([&] { return gate.holding() > 0; }, 10000));
                 gate.holdAll();
-                // The server answers again a second after the deadline.
-                QTest::qWait(std::max<qint64>(0, kDeadlineMs + 1000 - clock.elapsed()));
+                // The server answers again 1.5 s after the deadline: later
+                // than libcups's own 1 s wait for a request's go-ahead, within
+                // the 2 s the printer gives the cancellation.
+                QTest::qWait(std::max<qint64>(0, kDeadlineMs + 1500 - clock.elapsed()));
                 gate.open();
                 QVERIFY(printEnded());
             },
@@ -810,7 +812,7 @@ private slots:
         qInfo("reported after %lld ms, ended after %lld ms", reportedAfter, endedAfter);
         QCOMPARE(answer.text, QStringLiteral("The print server does not answer."));
         QVERIFY(reportedAfter >= kDeadlineMs);
-        QVERIFY(endedAfter < kDeadlineMs + Printer::kCancelAllowance.count() + 1000);
+        QVERIFY(endedAfter < kDeadlineMs + 2000 + 1000);
         // Nothing printed, nothing left waiting (a cancelled job stays in the
         // server's history).
         const JobCounts after = settledJobCounts();
