@@ -111,6 +111,47 @@ def quit_during_job(session, gate_action):
     return status, written, lambda: completed_jobs(print_env) - before
 
 
+def quit_while_the_server_is_silent(session):
+    """Quits while the job waits for a print server that never answers: the
+    program, with its own 15 s deadline, says so on its standard error stream
+    and ends 15 s after Alt+T (a job that was never created has nothing to
+    cancel).  Returns (exit status or None, seconds from Alt+T to the end,
+    standard error)."""
+    silent = Gate(os.path.join(session.folder, "silent.sock"))  # never opened
+    errors = open(os.path.join(session.folder, "stderr-silent"), "w+")
+    program = session.start([PROGRAM], env=dict(session.env, CUPS_SERVER=silent.path),
+                            stderr=errors)
+
+    def key(*keys):
+        session.run("xdotool", "key", "--clearmodifiers", *keys)
+
+    def focus(title):
+        session.run("xdotool", "search", "--onlyvisible", "--name", title,
+                    "windowfocus", "--sync")
+
+    check(wait_for(lambda: window_titles(session) == ["Ledovar"]), "the program starts")
+    focus("^Ledovar$")
+    key("alt+v")
+    check(wait_for(lambda: PINOUT_TITLE in window_titles(session)), "the pinout window opens")
+    focus(PINOUT_TITLE)
+    key("alt+t")
+    pressed = time.monotonic()
+    check(wait_for(silent.waiting), "Alt+T starts a job, which waits for the print server")
+    focus("^Ledovar$")
+    key("alt+k")
+    check(wait_for(lambda: "Warning" in window_titles(session)), "Alt+K asks first")
+    key("Return")
+    check(wait_for(lambda: window_titles(session) == [], 2), "Yes closes every window at once")
+    status = exit_status(program, 30)
+    seconds = time.monotonic() - pressed
+    if status is None:
+        session.end(program)
+    errors.seek(0)
+    written = errors.read()
+    errors.close()
+    return status, seconds, written
+
+
 def main():
     with PrivateSession(prefix="ledovar-quit-") as session:
         if os.path.exists(PRINT_OUTPUT):
@@ -126,6 +167,13 @@ def main():
         check("ledovar: There is no default printer currently selected.\n" in errors,
               "and the failure is written on its standard error")
         check(printed() == 0, "nothing prints")
+
+        status, seconds, errors = quit_while_the_server_is_silent(session)
+        check(status == 0 and 15 <= seconds <= 17.5,
+              f"with a silent server it ends 15 to 17.5 s after Alt+T "
+              f"(status {status} after {seconds:.1f} s)")
+        check("ledovar: The print server does not answer.\n" in errors,
+              "and says on its standard error that the server does not answer")
     return check.summary()
 
 
