@@ -783,7 +783,7 @@ private slots:
     }
 
     // A server that took the job and then stalls past the deadline: the job
-    // is reported at the deadline, and cancelled once the server answers
+    // is reported as not answering, and cancelled when the server answers
     // again within the time given to cancel it.
     void aJobTheServerStallsOnIsReportedAndCancelled() {
         const JobCounts before = settledJobCounts();
@@ -791,8 +791,8 @@ private slots:
         const ServerSwitch through(gate.socket());
         QElapsedTimer clock;
         qint64 reportedAfter = -1;
-        const QMetaObject::Connection reported = QObject::connect(
-            printer, &Printer::failed, [&] { reportedAfter = clock.elapsed(); });
+        const QMetaObject::Connection reported =
+            QObject::connect(printer, &Printer::failed, [&] { reportedAfter = clock.elapsed(); });
         const ModalAnswer answer = answerModal(
             [&] {
                 clock.start();
