@@ -109,20 +109,34 @@ public:
         cups_option_t media{const_cast<char*>("media"), const_cast<char*>(size->media)};
         const int job = cups_.cupsCreateJob(http_, dest_->name, nullptr, 1, &media);
         if (job == 0) return failure(kPrinterNotValid);
-        if (cups_.cupsStartDocument(http_, dest_->name, job, nullptr, CUPS_FORMAT_PDF, 1) ==
+        const bool sent =
+            cups_.cupsStartDocument(http_, dest_->name, job, nullptr, CUPS_FORMAT_PDF, 1) ==
                 HTTP_STATUS_CONTINUE &&
             cups_.cupsWriteRequestData(http_, document.constData(),
                                        static_cast<size_t>(document.size())) ==
                 HTTP_STATUS_CONTINUE &&
-            cups_.cupsFinishDocument(http_, dest_->name) == IPP_STATUS_OK)
-            return {};
+            cups_.cupsFinishDocument(http_, dest_->name) == IPP_STATUS_OK;
+        // When the wait for the server's answer times out, cupsFinishDocument
+        // returns the status of the request before, the job's creation: OK.
+        if (sent && !timedOut_) return {};
         const std::string message = failure(kPrinterNotValid);
         deadline_ = std::max(deadline_, Clock::now()) + Printer::kCancelAllowance;
-        cups_.cupsCancelJob2(http_, dest_->name, job, 0);
+        cancel(job);
         return message;
     }
 
 private:
+    // On a connection of its own: the job's may be left in the middle of a
+    // request, and libcups would reconnect it with a 30 s time-out of its own.
+    void cancel(int job) {
+        cups_.httpClose(http_);
+        http_ = cups_.httpConnect2(cups_.cupsServer(), cups_.ippPort(), nullptr, AF_UNSPEC,
+                                   cups_.cupsEncryption(), 1, millisecondsLeft(), nullptr);
+        if (!http_) return;
+        cups_.httpSetTimeout(http_, kWaitSliceSeconds, &Exchange::keepWaiting, this);
+        cups_.cupsCancelJob2(http_, dest_->name, job, 0);
+    }
+
     // Called by libcups whenever a wait for the server has lasted a slice.
     static int keepWaiting(http_t*, void* exchange) {
         auto* self = static_cast<Exchange*>(exchange);

@@ -122,6 +122,8 @@ public:
     int connections() const { return connections_; }
     int holding() const { return holding_; }  // requests held back now
 
+    // Holds every request from now on, as a server that stalls.
+    void holdAll() { held_ = kAny; }
     // Passes on what it holds, and holds nothing more.
     void open() { release(false); }
     // Drops the connections it holds.
@@ -786,6 +788,46 @@ private slots:
         const JobCounts after = settledJobCounts();
         QCOMPARE(after.completed, before.completed);
         QCOMPARE(after.unfinished, 0);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // A server that took the job and then stalls past the deadline: the job
+    // is reported as not answering, and cancelled when the server answers
+    // again within the time given to cancel it.
+    void aJobTheServerStallsOnIsReportedAndCancelled() {
+        const JobCounts before = settledJobCounts();
+        ServerGate gate(qEnvironmentVariable("CUPS_SERVER"), ServerGate::kSendDocument);
+        const ServerSwitch through(gate.socket());
+        QElapsedTimer clock;
+        qint64 reportedAfter = -1;
+        const QMetaObject::Connection reported =
+            QObject::connect(printer, &Printer::failed, [&] { reportedAfter = clock.elapsed(); });
+        const ModalAnswer answer = answerModal(
+            [&] {
+                clock.start();
+                pressPrint();
+                QVERIFY(QTest::qWaitFor([&] { return gate.holding() > 0; }, 10000));
+                gate.holdAll();
+                // The server answers again 1.5 s after the deadline: later
+                // than libcups's own 1 s wait for a request's go-ahead, within
+                // the 2 s the printer gives the cancellation.
+                QTest::qWait(std::max<qint64>(0, kDeadlineMs + 1500 - clock.elapsed()));
+                gate.open();
+                QVERIFY(printEnded());
+            },
+            Qt::Key_Return);
+        QObject::disconnect(reported);
+        const qint64 endedAfter = clock.elapsed();
+        qInfo("reported after %lld ms, ended after %lld ms", reportedAfter, endedAfter);
+        QCOMPARE(answer.text, QStringLiteral("The print server does not answer."));
+        QVERIFY(reportedAfter >= kDeadlineMs);
+        QVERIFY(endedAfter < kDeadlineMs + 2000 + 1000);
+        // Nothing printed, nothing left waiting (a cancelled job stays in the
+        // server's history).
+        const JobCounts after = settledJobCounts();
+        QCOMPARE(after.completed, before.completed);
+        QCOMPARE(after.unfinished, 0);
+        QCOMPARE(after.total, before.total + 1);
         QVERIFY(!QApplication::overrideCursor());
     }
 

@@ -35,6 +35,9 @@ class Gate:
     def waiting(self):
         return bool(select.select([self.listener], [], [], 0)[0])
 
+    def hold(self):
+        """Leaves every connection waiting: a server that never answers."""
+
     def open(self):
         threading.Thread(target=self.serve, daemon=True).start()
 
@@ -69,8 +72,9 @@ class QuitDuringJob(unittest.TestCase):
 
     def quit_during_job(self, gate_action):
         """Quits while the job waits at the gate, then lets the gate act;
-        returns the program's exit status, what it wrote on its standard
-        error and how many jobs have completed since it started."""
+        returns the program's exit status (None while it runs on), the
+        seconds from Alt+T to its end, what it wrote on its standard error
+        and how many jobs have completed since it started."""
         session = self.session
         gate = Gate(os.path.join(session.folder, f"gate-{gate_action}.sock"))
         print_env = dict(session.env, **printing.client_env())
@@ -88,6 +92,7 @@ class QuitDuringJob(unittest.TestCase):
                         "the pinout window opens")
         focus_window(session, PINOUT_TITLE)
         key(session, "alt+t")
+        pressed = time.monotonic()
         self.assertTrue(wait_for(gate.waiting),
                         "Alt+T starts a job, which waits for the print server")
 
@@ -102,23 +107,37 @@ class QuitDuringJob(unittest.TestCase):
                         "the program waits for its job")
 
         getattr(gate, gate_action)()
-        status = exit_status(started)
+        # The print server's deadline, 15 s from Alt+T, bounds the wait.
+        status = exit_status(started, 30)
+        seconds = time.monotonic() - pressed
+        if status is None:
+            session.end(started)
         errors.seek(0)
-        return status, errors.read(), lambda: printing.completed_jobs(None, print_env) - before
+        return (status, seconds, errors.read(),
+                lambda: printing.completed_jobs(None, print_env) - before)
 
     def test_job_the_server_takes(self):
         printing.remove_output()
-        status, _, printed = self.quit_during_job("open")
+        status, _, _, printed = self.quit_during_job("open")
         self.assertEqual(status, 0, "it ends once the job has reached the server")
         self.assertTrue(wait_for(lambda: printed() == 1, 30), "and the job prints")
         self.assertEqual(printing.pages(printing.output()), 1, "one page")
 
     def test_job_the_server_drops(self):
-        status, errors, printed = self.quit_during_job("drop")
+        status, _, errors, printed = self.quit_during_job("drop")
         self.assertEqual(status, 0, "a job the server drops ends it too")
         self.assertIn("ledovar: There is no default printer currently selected.\n", errors,
                       "and the failure is written on its standard error")
         self.assertEqual(printed(), 0, "nothing prints")
+
+    def test_server_that_never_answers(self):
+        # No job was created, so there is nothing to cancel: the program ends
+        # at its deadline.
+        status, seconds, errors, _ = self.quit_during_job("hold")
+        self.assertEqual(status, 0, "with a silent server it ends")
+        self.assertTrue(15 <= seconds <= 17.5, f"15 to 17.5 s after Alt+T ({seconds:.1f} s)")
+        self.assertIn("ledovar: The print server does not answer.\n", errors,
+                      "and says on its standard error that the server does not answer")
 
 
 if __name__ == "__main__":
