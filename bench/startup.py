@@ -2,7 +2,7 @@
 """Start-up time and peak memory of Ledovar against a bare Qt dialog of the
 same shape (the floor), on a private Xvfb with a private session bus.
 
-  bench/startup.py BUILD-FOLDER [RUNS]
+  PYTHONPATH=tests bench/startup.py BUILD-FOLDER [RUNS]
 
 Starts the two programs in alternation, RUNS times each (21 by default), and
 takes for each run the time from process start until its window is mapped
@@ -17,8 +17,7 @@ import time
 
 from Xlib import X, display as xdisplay
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
-from xsession import PrivateSession  # noqa: E402
+from support.xsession import PrivateSession
 
 
 def drawn_window(screen, title):
