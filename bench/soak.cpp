@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QEventLoop>
 #include <QFile>
 #include <QTimer>
 #include <cstdio>
@@ -34,6 +35,12 @@ std::pair<double, double> residentMemory() {
 }
 
 void report(const char* when, int rounds) {
+    // A closed message box stays a second before it is deleted (a screen
+    // reader's bridge may still hand it a key): let those go first, so that
+    // what is measured is what the session keeps.
+    QEventLoop settle;
+    QTimer::singleShot(1500, &settle, &QEventLoop::quit);
+    settle.exec();
     const auto [peak, current] = residentMemory();
     std::printf("%-6s after %5d rounds: peak RSS %6.2f MiB, RSS %6.2f MiB\n", when, rounds, peak,
                 current);
