@@ -9,13 +9,13 @@
 #include "Pictures.h"
 #include "ProgramInfo.h"
 #include "ProgramWindow.h"
+#include "Tooltips.h"
 
 namespace {
 
 // Carlito is the narrow Debian font whose metrics keep every caption inside
 // its control at the windows' designed size.
 constexpr auto kNarrowSubstitute = "Carlito";
-constexpr int kTooltipDelayMs = 500;
 
 class TooltipTimingStyle : public QProxyStyle {
 public:

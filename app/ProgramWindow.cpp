@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "Tooltips.h"
+
 namespace {
 
 constexpr Qt::WindowFlags kMainFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -73,6 +75,8 @@ bool ProgramWindow::event(QEvent* event) {
     if (event->type() == QEvent::Polish) {
         designedColors_.keepReadable(this);
         catchEnter();
+        for (QWidget* widget : findChildren<QWidget*>())
+            if (!widget->toolTip().isEmpty()) widget->setToolTipDuration(kTooltipDurationMs);
     }
     return QDialog::event(event);
 }

@@ -1,0 +1,5 @@
+// When the windows' tooltips come up, and for how long they stay.
+#pragma once
+
+inline constexpr int kTooltipDelayMs = 500;
+inline constexpr int kTooltipDurationMs = 2500;
