@@ -170,12 +170,12 @@ class Wayland(ProgramWalk):
         self.assertTrue(place, f"the compositor shows {title}, to click on its title bar")
         return place
 
-    def check_survives_title_bar(self, title, what):
+    def check_survives_title_bar(self, title, what, controls):
         """Maximise, then a double click on the title: the program keeps
-        running, and the window comes back to its own size.  (A compositor
+        running, and the window comes back to its own size.  A compositor
         that finds the window's size wrong ends the connection only at the
-        window's next repaint: what follows must show that the program still
-        answers.)"""
+        window's next repaint: after each click the focus goes to each of
+        these two controls in turn, which repaints the window."""
         for part, clicks, how in (("maximise", 1, "a click on maximise"),
                                   ("title", 2, "a double click on the title")):
             asked_before = maximise_requests(self.session)
@@ -183,10 +183,14 @@ class Wayland(ProgramWalk):
             if part == "maximise":
                 self.assert_soon(lambda: maximise_requests(self.session) > asked_before,
                                  f"{how} of {what} asks the compositor to maximise it", 5)
-            # Give a change of size, and a failure, the time to happen.
+            # Give a change of size the time to happen.
             wait_for(lambda: self.program.poll() is not None, 1)
             back = wait_for(lambda: place_size(self.session.toplevel_view(title))
                             == place_size(before), 5)
+            for control in controls:
+                atspi.focus(self.session, title, control)
+            # Give a failure the time to happen.
+            wait_for(lambda: self.program.poll() is not None, 1)
             self.assertTrue(self.program.poll() is None and back,
                             f"{how} of {what} leaves Ledovar running and the window at its size")
 
@@ -208,7 +212,7 @@ class Wayland(ProgramWalk):
         working: Enter still calculates, with a new choice and with the old
         one again."""
         self.needs_pointer()
-        self.check_survives_title_bar("Ledovar", "the calculator")
+        self.check_survives_title_bar("Ledovar", "the calculator", ("Konec", "OK"))
         for option, sentence in ((THREE_VOLTS, THREE_VOLTS_SENTENCE),
                                  ("1500 mV - tužková baterie", DEFAULTS)):
             atspi.press(self.session, "Ledovar", option)
@@ -246,7 +250,7 @@ class Wayland(ProgramWalk):
         self.needs_pointer()
         session = self.session
         self.check_opened(self.act(["alt+v"], "Ledovar", "Vývody diody"), PINOUT_TITLE)
-        self.check_survives_title_bar(PINOUT_TITLE, "the pinout window")
+        self.check_survives_title_bar(PINOUT_TITLE, "the pinout window", ("Tisk", "OK"))
         self.click_title_bar(PINOUT_TITLE, "minimise")
         self.assertTrue(wait_for(lambda: not session.toplevel_view(PINOUT_TITLE), 5)
                         and self.program.poll() is None,
