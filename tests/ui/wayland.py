@@ -7,12 +7,12 @@ Press action, options checked by their Toggle action).  Nested, weston shows
 its screen in a window of a private Xvfb and takes that display's keyboard
 and pointer as its seat: the same walk is then done with real keys wherever
 the program has one, and real clicks, also on each button of the title bar
-Qt draws on the calculator and the pinout window.  Either way the custom field is filled
-through its editable text.  What the program asks of the compositor is read
-from weston's log of the Wayland requests (each window's title and the
-window it is attached to), what the compositor shows from its scene graph.
-Prints on the private print server; every process is private and ended by
-its PID.
+that Qt draws on the calculator and the pinout window, and on their titles.
+Either way the custom field is filled through its editable text.  What the
+program asks of the compositor is read from weston's log of the Wayland
+requests (each window's title and the window it is attached to), what the
+compositor shows from its scene graph.  Prints on the private print server;
+every process is private and ended by its PID.
 
 Settings (CTest gives them): LEDOVAR_PROGRAM, LEDOVAR_WAYLAND ("headless",
 or "nested" for a compositor with the keyboard of an X display), and the
@@ -176,6 +176,8 @@ class Wayland(ProgramWalk):
         that finds the window's size wrong ends the connection only at the
         window's next repaint: after each click the focus goes to each of
         these two controls in turn, which repaints the window."""
+        # Qt 6.4's title bar takes a double click as two starts of a move;
+        # another may take it as a maximise.
         for part, clicks, how in (("maximise", 1, "a click on maximise"),
                                   ("title", 2, "a double click on the title")):
             asked_before = maximise_requests(self.session)
