@@ -27,6 +27,12 @@ def wait_for(predicate, seconds=10.0):
     return predicate()
 
 
+# Where Qt 6.4 draws the buttons of the title bar it draws itself on Wayland:
+# centred 15 pixels below the window's top, so many pixels left of its right
+# edge.
+TITLE_BAR_BUTTONS = {"close": 17, "maximise": 40, "minimise": 63}
+
+
 class Session:
     def __init__(self, folder):
         self.folder = folder
@@ -162,10 +168,25 @@ class Session:
         subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], env=self.keyboard_env,
                        capture_output=True, check=True)
 
-    def click(self, x, y):
-        """A real click at this point of a nested compositor's screen."""
+    def click(self, x, y, clicks=1):
+        """Real clicks (a double click with clicks=2) at this point of a
+        nested compositor's screen."""
         subprocess.run(["xdotool", "mousemove", "--window", self.compositor_screen, str(x), str(y),
-                        "click", "1"], env=self.keyboard_env, capture_output=True, check=True)
+                        "click", "--repeat", str(clicks), "--delay", "80", "1"],
+                       env=self.keyboard_env, capture_output=True, check=True)
+
+    def click_title_bar(self, title, part, clicks=1):
+        """Real clicks on the title bar that Qt draws on the newest window
+        with this title: on one of its buttons (a key of TITLE_BAR_BUTTONS)
+        or on the middle of its title ("title").  Returns the window's place
+        before the clicks, or None (and no click) if no such window is
+        shown."""
+        place = wait_for(lambda: self.toplevel_view(title))
+        if place:
+            left, top, right, _ = place
+            x = (left + right) // 2 if part == "title" else right - TITLE_BAR_BUTTONS[part]
+            self.click(x, top + 15, clicks)
+        return place
 
     def toplevel_views(self):
         """The compositor's application windows from the top down, as
@@ -175,6 +196,12 @@ class Session:
         return [(int(surface), title, tuple(map(int, box))) for surface, title, *box in re.findall(
             r"surface ID (\d+), top-level window '(.*)' of .*\n\s*position: \((-?\d+), (-?\d+)\)"
             r" -> \((-?\d+), (-?\d+)\)", scene)]
+
+    def toplevel_view(self, title):
+        """The place (left, top, right, bottom) of the compositor's newest
+        application window with this title, with its title bar, or None."""
+        return max(((surface, place) for surface, shown, place in self.toplevel_views()
+                    if shown == title), default=(None, None))[1]
 
     def read_wayland_log(self):
         try:

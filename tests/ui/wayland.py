@@ -6,12 +6,13 @@ is driven through the accessibility bus instead (buttons pressed by their
 Press action, options checked by their Toggle action).  Nested, weston shows
 its screen in a window of a private Xvfb and takes that display's keyboard
 and pointer as its seat: the same walk is then done with real keys wherever
-the program has one, and real clicks.  Either way the custom field is filled
-through its editable text.  What the program asks of the compositor is read
-from weston's log of the Wayland requests (each window's title and the
-window it is attached to), what the compositor shows from its scene graph.
-Prints on the private print server; every process is private and ended by
-its PID.
+the program has one, and real clicks, also on each button of the title bar
+that Qt draws on the calculator and the pinout window, and on their titles.
+Either way the custom field is filled through its editable text.  What the
+program asks of the compositor is read from weston's log of the Wayland
+requests (each window's title and the window it is attached to), what the
+compositor shows from its scene graph.  Prints on the private print server;
+every process is private and ended by its PID.
 
 Settings (CTest gives them): LEDOVAR_PROGRAM, LEDOVAR_WAYLAND ("headless",
 or "nested" for a compositor with the keyboard of an X display), and the
@@ -21,7 +22,8 @@ import re
 import unittest
 
 from support import atspi, printing
-from support.scenario import DEFAULTS, PINOUT_TITLE, ProgramWalk, accessible_env, program, setting
+from support.scenario import (DEFAULTS, PINOUT_TITLE, QUIT_QUESTION, ProgramWalk, accessible_env,
+                              program, setting)
 from support.xsession import exit_status, wait_for
 
 # In a sanitized build: what Qt's Wayland plugin leaks is not Ledovar's.  The
@@ -34,6 +36,15 @@ SANITIZER_OPTIONS = {
         "suppressions=" + os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                        "wayland-leaks.supp"))))
 } if "ASAN_OPTIONS" in os.environ else {}
+THREE_VOLTS = "3000 mV - 2 tužkové baterie"
+THREE_VOLTS_SENTENCE = "Odpor rezistoru je 135.00 Ohmů."
+
+
+def place_size(place):
+    """The width and height of a place (left, top, right, bottom), or None."""
+    return place and (place[2] - place[0], place[3] - place[1])
+
+
 def toplevels(session):
     """The program's xdg_toplevel windows in the order they were made, each a
     dict of its object id, title and the id of the window it was attached to
@@ -53,6 +64,11 @@ def toplevels(session):
                 parent = re.search(r"xdg_toplevel@(\d+)", request[3])
                 window["parent"] = parent and parent[1]
     return made
+
+
+def maximise_requests(session):
+    """How many times the program's windows have asked to be maximised."""
+    return len(re.findall(r"rq xdg_toplevel@\d+\.set_maximized\(\)", session.read_wayland_log()))
 
 
 def attached_to_calculator(session, title):
@@ -101,7 +117,11 @@ class Wayland(ProgramWalk):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.program = cls.session.start([program()], env=accessible_env(
+        cls.program = cls.start_program()
+
+    @classmethod
+    def start_program(cls):
+        return cls.session.start([program()], env=accessible_env(
             cls.session.env, **SANITIZER_OPTIONS, **printing.client_env()))
 
     def act(self, keys, window, control, having=None):
@@ -139,6 +159,43 @@ class Wayland(ProgramWalk):
     def check_closed(self, how, title):
         self.assert_soon(lambda: atspi.titles(self.session) == ["Ledovar"], f"{how} closes {title}")
 
+    def needs_pointer(self):
+        if not self.session.keyboard_env:
+            self.skipTest("no pointer reaches the headless compositor's windows")
+
+    def click_title_bar(self, title, part, clicks=1):
+        """Real clicks on a part of the title bar of the window with this
+        title (Session.click_title_bar); returns the window's place before."""
+        place = self.session.click_title_bar(title, part, clicks)
+        self.assertTrue(place, f"the compositor shows {title}, to click on its title bar")
+        return place
+
+    def check_survives_title_bar(self, title, what, controls):
+        """Maximise, then a double click on the title: the program keeps
+        running, and the window comes back to its own size.  A compositor
+        that finds the window's size wrong ends the connection only at the
+        window's next repaint: after each click the focus goes to each of
+        these two controls in turn, which repaints the window."""
+        # Qt 6.4's title bar takes a double click as two starts of a move;
+        # another may take it as a maximise.
+        for part, clicks, how in (("maximise", 1, "a click on maximise"),
+                                  ("title", 2, "a double click on the title")):
+            asked_before = maximise_requests(self.session)
+            before = self.click_title_bar(title, part, clicks)
+            if part == "maximise":
+                self.assert_soon(lambda: maximise_requests(self.session) > asked_before,
+                                 f"{how} of {what} asks the compositor to maximise it", 5)
+            # Give a change of size the time to happen.
+            wait_for(lambda: self.program.poll() is not None, 1)
+            back = wait_for(lambda: place_size(self.session.toplevel_view(title))
+                            == place_size(before), 5)
+            for control in controls:
+                atspi.focus(self.session, title, control)
+            # Give a failure the time to happen.
+            wait_for(lambda: self.program.poll() is not None, 1)
+            self.assertTrue(self.program.poll() is None and back,
+                            f"{how} of {what} leaves Ledovar running and the window at its size")
+
     def test_01_calculator_window(self):
         # With the nested compositor and the rest of the suite on two
         # processors, the first window has been seen to take over 10 s.
@@ -152,17 +209,30 @@ class Wayland(ProgramWalk):
         self.assert_soon(lambda: DEFAULTS in atspi.names(self.session),
                          f"{how} shows the defaults' sentence")
 
+    def test_03_calculator_title_bar(self):
+        """Maximise and a double click on the title leave the calculator
+        working: Enter still calculates, with a new choice and with the old
+        one again."""
+        self.needs_pointer()
+        self.check_survives_title_bar("Ledovar", "the calculator", ("Konec", "OK"))
+        for option, sentence in ((THREE_VOLTS, THREE_VOLTS_SENTENCE),
+                                 ("1500 mV - tužková baterie", DEFAULTS)):
+            atspi.press(self.session, "Ledovar", option)
+            how = self.act(["Return"], "Ledovar", "OK")
+            self.assert_soon(lambda: sentence in atspi.names(self.session),
+                             f"then {how} calculates {sentence}")
+
     def open_and_close(self, keys, opener, title):
         self.check_opened(self.act(keys, "Ledovar", opener), title)
         self.check_closed(self.act(["Return"], title, "OK"), title)
 
-    def test_03_help(self):
+    def test_04_help(self):
         self.open_and_close(["alt+n"], "Nápověda", "Nápověda")
 
-    def test_04_about(self):
+    def test_05_about(self):
         self.open_and_close(["alt+o"], "O programu", "O autorovi")
 
-    def test_05_pinout_window_and_printing(self):
+    def test_06_pinout_window_and_printing(self):
         self.check_opened(self.act(["alt+v"], "Ledovar", "Vývody diody"), PINOUT_TITLE)
         printing.remove_output()
         completed_before = printing.completed_jobs()
@@ -175,7 +245,28 @@ class Wayland(ProgramWalk):
                         f"one page with the window's 150 x 185 pixels: {images}")
         self.check_closed(self.act(["alt+o"], PINOUT_TITLE, "OK"), PINOUT_TITLE)
 
-    def test_06_error_box(self):
+    def test_07_pinout_title_bar(self):
+        """The pinout window's title-bar buttons: maximise and a double click
+        on the title leave it as it was, minimise leaves the program running,
+        and close hides it."""
+        self.needs_pointer()
+        session = self.session
+        self.check_opened(self.act(["alt+v"], "Ledovar", "Vývody diody"), PINOUT_TITLE)
+        self.check_survives_title_bar(PINOUT_TITLE, "the pinout window", ("Tisk", "OK"))
+        self.click_title_bar(PINOUT_TITLE, "minimise")
+        self.assertTrue(wait_for(lambda: not session.toplevel_view(PINOUT_TITLE), 5)
+                        and self.program.poll() is None,
+                        "a click on minimise hides the pinout window, and Ledovar keeps running")
+        atspi.press(session, PINOUT_TITLE, "OK")
+        self.check_closed("its OK", PINOUT_TITLE)
+        # The compositor has left no window active: the user clicks the
+        # calculator.
+        self.click_title_bar("Ledovar", "title")
+        self.check_opened(self.act(["alt+v"], "Ledovar", "Vývody diody"), PINOUT_TITLE)
+        self.click_title_bar(PINOUT_TITLE, "close")
+        self.check_closed("a click on its close button", PINOUT_TITLE)
+
+    def test_08_error_box(self):
         # Custom voltage checked, with letters in its field (which takes the
         # focus, so that Enter means OK).
         message = "'abc' is not a valid integer value."
@@ -187,15 +278,50 @@ class Wayland(ProgramWalk):
         self.check_closed(self.act(["Return"], "Ledovar", "OK", having=message), "the error box")
         self.assertIn(DEFAULTS, atspi.names(self.session), "the result line kept its sentence")
 
-    def test_07_quit_answered_no(self):
+    def test_09_quit_answered_no(self):
         self.check_opened(self.act(["Escape"], "Ledovar", "Konec"), "Warning")
         self.check_closed(self.act(["Escape"], "Warning", "No"), "the question")
         self.assertIsNone(self.program.poll(), "and Ledovar keeps running")
 
-    def test_08_quit_answered_yes(self):
+    def test_10_quit_answered_yes(self):
         self.check_opened(self.act(["alt+k"], "Ledovar", "Konec"), "Warning")
         self.act(["Return"], "Warning", "Yes")
         self.assertEqual(exit_status(self.program), 0, "answering Yes ends Ledovar")
+
+    def start_again(self):
+        """A new start of the program, ended with the test if it is left
+        running."""
+        started = self.start_program()
+        self.addCleanup(self.session.end, started)
+        self.assert_soon(lambda: atspi.titles(self.session) == ["Ledovar"],
+                         "Ledovar starts again", 60)
+        return started
+
+    def test_11_minimised_calculator(self):
+        """After a click on minimise, the calculator still calculates and
+        quits."""
+        self.needs_pointer()
+        started = self.start_again()
+        self.click_title_bar("Ledovar", "minimise")
+        self.assertTrue(wait_for(lambda: not self.session.toplevel_view("Ledovar"), 5)
+                        and started.poll() is None,
+                        "a click on minimise hides the calculator, and Ledovar keeps running")
+        atspi.press(self.session, "Ledovar", THREE_VOLTS)
+        atspi.press(self.session, "Ledovar", "OK")
+        self.assert_soon(lambda: THREE_VOLTS_SENTENCE in atspi.names(self.session),
+                         "the minimised calculator still calculates")
+        atspi.press(self.session, "Ledovar", "Konec")
+        self.assert_soon(lambda: QUIT_QUESTION in atspi.titles(self.session),
+                         "and asks before quitting")
+        atspi.press(self.session, QUIT_QUESTION, "Yes")
+        self.assertEqual(exit_status(started), 0, "answering Yes ends Ledovar")
+
+    def test_12_calculator_close_button(self):
+        self.needs_pointer()
+        started = self.start_again()
+        self.click_title_bar("Ledovar", "close")
+        self.assertEqual(exit_status(started), 0,
+                         "a click on the calculator's close button ends Ledovar")
 
 
 if __name__ == "__main__":
