@@ -30,14 +30,13 @@ HELP_TEXT = ("Tento program složí k výpočtu odporu rezistoru zapojeného př
              "Tisk vytisknout.")
 # Message boxes are answered with Enter, as a blind user does.
 CLOSE_BOX = "Return"
-# A fast typist's pace (or a braille keyboard's): the keys of a step are sent
-# this many milliseconds apart, whether or not Orca has taken the one before
-# in hand.
-PACE_MS = "20"
+# A fast typist's pace: the keys of a step are sent this many milliseconds
+# apart, whether or not Orca has taken the one before in hand.
+PACE_MS = 20
 # Generous: a loaded two-core machine runs the program, Orca and the bus.
-# The longest a step may take to be heard: on two processors beside a
-# parallel build (load 22-25), the slowest took 5.7 s, 5 of them waiting for
-# a key Orca did not log, and the whole run 45-70 s.
+# On two processors beside a full build (load 6-14) the slowest step was
+# heard after 1.8 s (3.3 s in the sanitized build), the whole run took
+# 26-46 s.
 SPEECH_WAIT = 30
 
 
@@ -154,24 +153,24 @@ class ScreenReader(ProgramWalk):
         if self.broken:
             self.skipTest(f"the job went astray at: {self.broken}")
 
-    def press(self, *keys):
-        """Presses the keys at a fast typist's pace ("type:" types a text)."""
+    def press(self, *keys, pace=PACE_MS):
+        """Presses the keys `pace` ms apart ("type:" types a text)."""
         runs = []  # xdotool runs: a typed text, or the keys between two
         for key in keys:
             if key.startswith("type:"):
-                runs.append(["type", "--delay", PACE_MS, key[5:]])
+                runs.append(["type", "--delay", str(pace), key[5:]])
             elif runs and runs[-1][0] == "key":
                 runs[-1].append(key)
             else:
-                runs.append(["key", "--clearmodifiers", "--delay", PACE_MS, key])
+                runs.append(["key", "--clearmodifiers", "--delay", str(pace), key])
         for run in runs:
             self.session.run("xdotool", *run)
 
-    def step(self, name, keys, expected, wait=None, start=None):
+    def step(self, name, keys, expected, wait=None, start=None, pace=PACE_MS):
         """Presses the keys, waits for what shows that they took effect,
         then for the expected words."""
         start = start or time.time()
-        self.press(*keys)
+        self.press(*keys, pace=pace)
         if wait:
             wait()
         heard = wait_for(lambda: in_order(self.orca.utterances(start), expected), SPEECH_WAIT)
@@ -236,10 +235,14 @@ class ScreenReader(ProgramWalk):
 
     def test_04_error_box(self):
         # A new custom current, "3x", which is no number, typed over the old
-        # one (Tab selects a field's text), its option and Enter at once.
+        # one (Tab selects a field's text), its option and Enter, all at once
+        # as a braille keyboard sends them: Enter then comes while the keys
+        # before it are still held for Orca, and must act after them.  (At
+        # 20 ms apart they are seldom still held: each press and release
+        # that Orca leaves unanswered for 100 ms lets all the held ones go.)
         self.step("OK with a bad custom current",
                   ["shift+Tab", "shift+Tab", "3", "x", "shift+Tab"] + ["Down"] * 3 + ["Return"],
-                  ["Ledovar.", "'3x' is not a valid integer value.", "OK push button."])
+                  ["Ledovar.", "'3x' is not a valid integer value.", "OK push button."], pace=0)
         self.step("the error box closes", [CLOSE_BOX], [], wait=self.closed(["Ledovar"]))
         self.back_to_main_window()
 
