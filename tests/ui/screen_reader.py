@@ -28,23 +28,16 @@ HELP_TEXT = ("Tento program složí k výpočtu odporu rezistoru zapojeného př
              "pod nápisem Výsledek: se objeví velikost odporu. Tlačítko Vývody diody slouží k "
              "zobrazení okna s obrázkem LED diody. Tento obrázek můžete také stiskem tlačítka "
              "Tisk vytisknout.")
-# Message boxes are answered with Space, which presses the focused button as
-# it is released.  With a screen reader listening, the toolkit hands each key
-# to it first and delivers the key when it answers; Enter would press the
-# button at once, and the release that follows, meant for the box deleted
-# meanwhile, is never freed (the sanitizers report it): a fault of the
-# toolkit, not of the program.
-CLOSE_BOX = "space"
+# Message boxes are answered with Enter, as a blind user does.
+CLOSE_BOX = "Return"
+# A fast typist's pace: the keys of a step are sent this many milliseconds
+# apart, whether or not Orca has taken the one before in hand.
+PACE_MS = 20
 # Generous: a loaded two-core machine runs the program, Orca and the bus.
-# The longest a step may take to be heard: on two processors beside a
-# parallel build (load 22-25), the slowest took 5.7 s, 5 of them waiting for
-# a key Orca did not log, and the whole run 45-70 s.
+# On two processors beside a full build (load 6-14) the slowest step was
+# heard after 1.8 s (3.3 s in the sanitized build), the whole run took
+# 26-46 s.
 SPEECH_WAIT = 30
-# What Orca logs as it takes a key press or release in hand.  Not every
-# one: a key that opens a message box is often left out.  So the next key
-# waits for it only so long.
-KEY_EVENT = re.compile(r"^KEYBOARD_EVENT: ", re.M)
-KEY_WAIT = 5
 
 
 class Orca:
@@ -92,10 +85,6 @@ class Orca:
     def log(self):
         with self.lock:
             return b"".join(self.text).decode("utf-8", "replace").replace("\r", "")
-
-    def key_events(self):
-        """How many key presses and releases Orca has logged so far."""
-        return len(KEY_EVENT.findall(self.log()))
 
     def utterances(self, since=0.0, until=float("inf")):
         """What Orca said between two moments (seconds since the epoch)."""
@@ -164,25 +153,24 @@ class ScreenReader(ProgramWalk):
         if self.broken:
             self.skipTest(f"the job went astray at: {self.broken}")
 
-    def press(self, *keys):
-        """Presses the keys one by one ("type:" types a text), each once
-        Orca has taken the one before in hand: the program hands each key
-        to Orca first and waits for its answer only 100 ms before it goes
-        on alone, so keys sent at once to a busy Orca reach the program
-        before Orca has presented the one before."""
+    def press(self, *keys, pace=PACE_MS):
+        """Presses the keys `pace` ms apart ("type:" types a text)."""
+        runs = []  # xdotool runs: a typed text, or the keys between two
         for key in keys:
-            logged = self.orca.key_events()
             if key.startswith("type:"):
-                self.session.run("xdotool", "type", "--delay", "100", key[5:])
-                continue
-            self.session.run("xdotool", "key", "--clearmodifiers", key)
-            wait_for(lambda: self.orca.key_events() > logged, KEY_WAIT)
+                runs.append(["type", "--delay", str(pace), key[5:]])
+            elif runs and runs[-1][0] == "key":
+                runs[-1].append(key)
+            else:
+                runs.append(["key", "--clearmodifiers", "--delay", str(pace), key])
+        for run in runs:
+            self.session.run("xdotool", *run)
 
-    def step(self, name, keys, expected, wait=None, start=None):
+    def step(self, name, keys, expected, wait=None, start=None, pace=PACE_MS):
         """Presses the keys, waits for what shows that they took effect,
         then for the expected words."""
         start = start or time.time()
-        self.press(*keys)
+        self.press(*keys, pace=pace)
         if wait:
             wait()
         heard = wait_for(lambda: in_order(self.orca.utterances(start), expected), SPEECH_WAIT)
@@ -246,11 +234,15 @@ class ScreenReader(ProgramWalk):
         self.step("the focus stayed on OK", ["Tab"], ["Vývody diody push button."])
 
     def test_04_error_box(self):
-        # The custom current, "abc", is no number.
-        self.step("a bad custom current", ["shift+Tab", "shift+Tab", "shift+Tab"] + ["Down"] * 3,
-                  ["Jiný:", "selected radio button"])
-        self.step("OK with it", ["Return"], ["Ledovar.", "'abc' is not a valid integer value.",
-                                             "OK push button."])
+        # A new custom current, "3x", which is no number, typed over the old
+        # one (Tab selects a field's text), its option and Enter, all at once
+        # as a braille keyboard sends them: Enter then comes while the keys
+        # before it are still held for Orca, and must act after them.  (At
+        # 20 ms apart they are seldom still held: each press and release
+        # that Orca leaves unanswered for 100 ms lets all the held ones go.)
+        self.step("OK with a bad custom current",
+                  ["shift+Tab", "shift+Tab", "3", "x", "shift+Tab"] + ["Down"] * 3 + ["Return"],
+                  ["Ledovar.", "'3x' is not a valid integer value.", "OK push button."], pace=0)
         self.step("the error box closes", [CLOSE_BOX], [], wait=self.closed(["Ledovar"]))
         self.back_to_main_window()
 
