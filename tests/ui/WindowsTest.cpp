@@ -478,6 +478,13 @@ private slots:
         QCOMPARE(pinoutWindow()->windowHandle()->transientParent(), calculator->windowHandle());
         QVERIFY(!pinoutWindow()->isModal());
         pinoutWindow()->hide();
+        // A print that fails once the pinout window is closed: over the
+        // window the user is in.
+        const ModalAnswer failed = answerModal(
+            [this] { emit printer_.failed(QStringLiteral("Printer selected is not valid")); },
+            Qt::Key_Return);
+        QCOMPARE(failed.text, QStringLiteral("Printer selected is not valid."));
+        QVERIFY(failed.owner == calculator->windowHandle());
     }
 
     void escLeavesHelpAndAboutOpen() {
