@@ -62,6 +62,7 @@ class CommandLine(unittest.TestCase):
                     self.assertIn(err, result.stderr)
                     self.assertEqual(result.stdout, "")
                 self.assertNotIn("Reinstalling", result.stderr)
+                self.assertNotIn("even though it was found", result.stderr)
                 self.assertFalse(os.path.exists(os.path.join(self.home, "core")), "a core file")
 
     def test_qt_options_start_it_where_a_display_opens(self):

@@ -248,24 +248,30 @@ private slots:
         QTest::addColumn<int>("cursor");
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("after");
-        QTest::newRow("line feed") << "" << 0 << "3000\n" << "3000";
-        QTest::newRow("carriage return, line feed") << "" << 0 << "3000\r\n" << "3000";
-        QTest::newRow("two lines, into a text") << "30" << 1 << "00\n99\n" << "3000";
-        QTest::newRow("a line break first") << "3000" << 4 << "\n7" << "3000";
+        QTest::addColumn<int>("cursorAfter");  // at the end of the line kept
+        QTest::newRow("line feed") << "" << 0 << "3000\n" << "3000" << 4;
+        QTest::newRow("carriage return, line feed") << "" << 0 << "3000\r\n" << "3000" << 4;
+        QTest::newRow("two lines, into a text") << "30" << 1 << "00\n99\n" << "3000" << 3;
+        QTest::newRow("a line break first") << "3000" << 4 << "\n7" << "3000" << 4;
     }
     void pastedTextKeepsItsFirstLine() {
         QFETCH(QString, before);
         QFETCH(int, cursor);
         QFETCH(QString, pasted);
         QFETCH(QString, after);
+        QFETCH(int, cursorAfter);
         radio(calculator, "customVoltageOption")->setChecked(true);
-        QLineEdit* field = edit(calculator, "customVoltageEdit");
-        field->setText(before);
-        field->setFocus();
-        field->setCursorPosition(cursor);
         QApplication::clipboard()->setText(pasted);
-        QTest::keyClick(calculator->windowHandle(), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(field->text(), after);
+        // The voltage last: it is the one calculated with.
+        for (const char* name : {"customCurrentEdit", "customVoltageEdit"}) {
+            QLineEdit* field = edit(calculator, name);
+            field->setText(before);
+            field->setFocus();
+            field->setCursorPosition(cursor);
+            QTest::keyClick(calculator->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(field->text(), after);
+            QCOMPARE(field->cursorPosition(), cursorAfter);
+        }
         QTest::keyClick(calculator->windowHandle(), Qt::Key_Return);
         QCOMPARE(label(calculator, "resultLine")->text(),
                  QStringLiteral("Odpor rezistoru je 135.00 Ohmů."));
@@ -290,6 +296,9 @@ private slots:
         const QString thumb = QStringLiteral("\U0001F44D");  // two UTF-16 units
         const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
         const QString flag = QStringLiteral("\U0001F1E8\U0001F1FF");
+        QTest::newRow("200 units, shown whole") << "'" + sevens(198) + "'" << "'" + sevens(198) + "'";
+        QTest::newRow("201 units, cut") << "'" + sevens(199) + "'"
+                                        << "'" + sevens(59) + " … " + sevens(59) + "'";
         QTest::newRow("emoji across the head's end") << "'" + sevens(58) + thumb + sevens(200) + "'"
                                                      << "'" + sevens(58) + " … " + sevens(59) + "'";
         QTest::newRow("emoji across the tail's start")
@@ -469,6 +478,13 @@ private slots:
         QCOMPARE(pinoutWindow()->windowHandle()->transientParent(), calculator->windowHandle());
         QVERIFY(!pinoutWindow()->isModal());
         pinoutWindow()->hide();
+        // A print that fails once the pinout window is closed: over the
+        // window the user is in.
+        const ModalAnswer failed = answerModal(
+            [this] { emit printer_.failed(QStringLiteral("Printer selected is not valid")); },
+            Qt::Key_Return);
+        QCOMPARE(failed.text, QStringLiteral("Printer selected is not valid."));
+        QVERIFY(failed.owner == calculator->windowHandle());
     }
 
     void escLeavesHelpAndAboutOpen() {
