@@ -1,5 +1,6 @@
 // The windows as a desktop theme shows them: run on a real X server under the
 // platform theme the environment names (desktop_themes.py sets it up).
+#include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -130,6 +131,24 @@ private slots:
         edit(calculator, "customCurrentEdit")->setText(QStringLiteral("12"));
         qInfo("platform theme %s, window colour %s", qgetenv("QT_QPA_PLATFORMTHEME").constData(),
               qPrintable(calculator->palette().color(QPalette::Window).name()));
+    }
+
+    // With the accessibility bus up (as in every desktop run), each OK has
+    // the result line announced, also when the sentence is the same again:
+    // a screen reader speaks it wherever the focus is.
+    void everyOkAnnouncesTheResult() {
+        QVERIFY(QAccessible::isActive());
+        static QList<QObject*> shown;
+        shown.clear();
+        const QAccessible::UpdateHandler previous =
+            QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+                if (event->type() == QAccessible::ObjectShow) shown << event->object();
+            });
+        QLabel* result = label(calculator, "resultLine");
+        button(calculator, "okButton")->click();
+        button(calculator, "okButton")->click();
+        QAccessible::installUpdateHandler(previous);
+        QCOMPARE(shown.count(result), 2);
     }
 
     void cleanupTestCase() {
