@@ -173,6 +173,22 @@ class EndToEnd(QuitWalk, ProgramWalk):
         focus_main_window(self.session)
         self.assertIn(DEFAULTS, atspi.all_names(self.session), "the result line kept its sentence")
 
+    def test_11_pasted_line_break(self):
+        """A number copied with its line break, as from a spreadsheet's cell
+        or a terminal, pasted through the X clipboard into the custom field."""
+        self.press("Tab")  # from the checked "Jiné:" into its field
+        for copied, sentence in (("3000\n", "Odpor rezistoru je 135.00 Ohmů."),
+                                 ("4500\r\n", "Odpor rezistoru je 285.00 Ohmů.")):
+            path = os.path.join(self.session.folder, "copied")
+            with open(path, "w", encoding="utf-8", newline="") as text:
+                text.write(copied)
+            # xclip holds the clipboard until the next one takes it over.
+            self.session.start(["xclip", "-selection", "clipboard", "-quiet", "-i", path])
+            self.press("ctrl+a", "ctrl+v", "Return")
+            self.assert_soon(lambda: sentence in atspi.all_names(self.session),
+                             f"a pasted {copied!r} calculates with its first line")
+            self.assertEqual(window_titles(self.session), ["Ledovar"], "and no error box")
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
