@@ -13,10 +13,6 @@
 
 namespace {
 
-// Carlito is the narrow Debian font whose metrics keep every caption inside
-// its control at the windows' designed size.
-constexpr auto kNarrowSubstitute = "Carlito";
-
 class TooltipTimingStyle : public QProxyStyle {
 public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
@@ -43,9 +39,7 @@ void SetUpApplication(QApplication& application) {
     // Ties the windows to the installed desktop entry (its icon in docks).
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
     QApplication::setWindowIcon(WindowIcon());
-    const QFont designed = ProgramWindow::designedFont();
-    QFont::insertSubstitution(designed.family(), QString::fromLatin1(kNarrowSubstitute));
-    QApplication::setFont(designed);
+    QApplication::setFont(ProgramWindow::designedFont());
     application.setStyle(new TooltipTimingStyle);
     InstallAccessibility();
 }

@@ -705,6 +705,10 @@ private slots:
     void everyCaptionFitsItsControlInTheResolvedFont() {
         QCOMPARE(QFontInfo(radio(calculator, "battery1500Option")->font()).family(),
                  QStringLiteral("Carlito"));
+        // Named outright: Qt searches the whole font list for a family it
+        // cannot find before it tries a stand-in.
+        QCOMPARE(radio(calculator, "battery1500Option")->font().family(),
+                 QStringLiteral("Carlito"));
         QCOMPARE(QFontInfo(radio(calculator, "battery1500Option")->font()).pixelSize(), 11);
         QCOMPARE(QFontInfo(label(calculator, "resultLine")->font()).family(),
                  QStringLiteral("Liberation Serif"));
