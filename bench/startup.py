@@ -6,9 +6,10 @@ same shape (the floor), on a private Xvfb with a private session bus.
 
 Starts the two programs in alternation, RUNS times each (21 by default), and
 takes for each run the time from process start until its window is mapped
-and drawn (no longer a single colour), the CPU time the process used until
-then (steadier than the wall-clock time on a busy machine), and its peak RSS
-(VmHWM) at that moment.  Prints the medians and the ratios Ledovar ÷ floor."""
+and drawn (no longer a single colour), the CPU time its main thread used
+until then (steadier than the wall-clock time on a busy machine), the page
+faults it took until then and its peak RSS (VmHWM) at that moment.  Prints
+the medians and the ratios Ledovar ÷ floor."""
 import os
 import statistics
 import subprocess
@@ -44,8 +45,15 @@ def peak_rss_kib(pid):
     return 0
 
 
+def minor_faults(pid):
+    """Pages the process has touched for the first time so far, all threads."""
+    with open(f"/proc/{pid}/stat") as stat:
+        return int(stat.read().rsplit(")", 1)[1].split()[7])
+
+
 def cpu_ms(pid):
-    """CPU time the process has used so far, from the scheduler's account."""
+    """CPU time the process's main thread has used so far, from the scheduler's
+    account."""
     with open(f"/proc/{pid}/schedstat") as schedstat:
         return int(schedstat.read().split()[0]) / 1e6
 
@@ -60,11 +68,12 @@ def measure(session, connection, argv, title):
     elapsed = time.monotonic() - started
     rss = peak_rss_kib(program.pid)
     cpu = cpu_ms(program.pid)
+    faults = minor_faults(program.pid)
     session.end(program)
     # Wait until the window is gone so that the next run starts clean.
     while drawn_window(screen, title) is not None:
         time.sleep(0.005)
-    return elapsed * 1000, rss / 1024, cpu
+    return elapsed * 1000, rss / 1024, cpu, faults
 
 
 def main():
@@ -84,20 +93,18 @@ def main():
           "(median, and the middle half of the runs):")
     medians = {}
     for name, measured in results.items():
-        times = [ms for ms, _, _ in measured]
-        quartiles = statistics.quantiles(times, n=4)
-        medians[name] = (statistics.median(times), statistics.median(m for _, m, _ in measured),
-                         statistics.median(c for _, _, c in measured))
-        print(f"  {name:8} {medians[name][0]:7.1f} ms ({quartiles[0]:.1f}-{quartiles[2]:.1f}),"
-              f" of which CPU {medians[name][2]:5.1f} ms;   peak RSS {medians[name][1]:6.1f} MiB")
+        quartiles = statistics.quantiles([run[0] for run in measured], n=4)
+        medians[name] = [statistics.median(column) for column in zip(*measured)]
+        ms, rss, cpu, faults = medians[name]
+        print(f"  {name:8} {ms:7.1f} ms ({quartiles[0]:.1f}-{quartiles[2]:.1f}),"
+              f" of which CPU {cpu:5.1f} ms;   {faults:5.0f} page faults;"
+              f"   peak RSS {rss:6.1f} MiB")
     # Each Ledovar run against the floor run right after it, which met the
     # same machine conditions.
     paired = statistics.median(a[0] / b[0] for a, b in zip(results["ledovar"], results["floor"]))
-    print(f"  Ledovar / floor: time {medians['ledovar'][0] / medians['floor'][0]:.2f} "
-          f"(median of paired runs {paired:.2f}), "
-          f"CPU time {medians['ledovar'][2] / medians['floor'][2]:.2f}, "
-          f"peak RSS {medians['ledovar'][1] / medians['floor'][1]:.2f}")
-
+    ratio = [a / b for a, b in zip(medians["ledovar"], medians["floor"])]
+    print(f"  Ledovar / floor: time {ratio[0]:.2f} (median of paired runs {paired:.2f}), "
+          f"CPU time {ratio[2]:.2f}, page faults {ratio[3]:.2f}, peak RSS {ratio[1]:.2f}")
 
 if __name__ == "__main__":
     main()
