@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "TitleBar.h"
 #include "Tooltips.h"
 
 namespace {
@@ -32,6 +33,32 @@ ProgramWindow::ProgramWindow(Frame frame, Placement placement, QWidget* owner)
     // A desktop theme may replace the application's font at any time (qt6ct
     // does after start-up); the windows are laid out for their own.
     setFont(designedFont());
+    if (TitleBar::wanted()) {
+        // Nothing but the window's type: Qt turns a frameless window with
+        // buttons back into a framed one.
+        setWindowFlags((windowFlags() & Qt::WindowType_Mask) | Qt::FramelessWindowHint);
+        titleBar_ = new TitleBar(this, frame == Frame::Main ? TitleBar::Kind::Main
+                                                             : TitleBar::Kind::Dialog);
+    }
+}
+
+QRect ProgramWindow::clientArea() const {
+    return rect().adjusted(0, titleBar_ ? titleBar_->height() : 0, 0, 0);
+}
+
+// The designed controls sit at fixed places in the client area; the title
+// bar is extra height above it.
+void ProgramWindow::makeRoomForTitleBar() {
+    const int height = titleBar_->sizeHint().height();
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != titleBar_ && !child->isWindow()) child->move(child->pos() + QPoint(0, height));
+    const auto taller = [height](QSize size) {
+        return QSize(size.width(), std::min(size.height() + height, QWIDGETSIZE_MAX));
+    };
+    setMinimumSize(taller(minimumSize()));
+    setMaximumSize(taller(maximumSize()));
+    resize(taller(size()));
+    titleBar_->setGeometry(0, 0, width(), height);
 }
 
 // Some desktop themes let the focused option button or group box take Enter
@@ -73,6 +100,7 @@ void ProgramWindow::pressDefaultOrFocusedButton() {
 
 bool ProgramWindow::event(QEvent* event) {
     if (event->type() == QEvent::Polish) {
+        if (titleBar_) makeRoomForTitleBar();
         designedColors_.keepReadable(this);
         catchEnter();
         for (QWidget* widget : findChildren<QWidget*>())
@@ -88,8 +116,9 @@ void ProgramWindow::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
 }
 
-// On Wayland, Qt 6.4 draws the title bar itself and offers maximise on every
-// window, whatever its flags.  A window the compositor has maximised must
+// On Wayland a compositor may maximise any window: its own key bindings and
+// menus, or Qt 6.4's title bar, which offers maximise on every window
+// whatever its flags.  A window the compositor has maximised must
 // take exactly the size it was given (else the compositor ends the
 // connection), so a fixed-size window lets its size go the moment maximise
 // or full screen is asked for, before the compositor answers.

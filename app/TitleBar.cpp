@@ -1,0 +1,185 @@
+#include "TitleBar.h"
+
+#include <wayland-client.h>
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+constexpr int kMargin = 4;
+constexpr int kIconSize = 16;
+
+std::optional<bool>& wantedOverride() {
+    static std::optional<bool> wanted;
+    return wanted;
+}
+
+// Whether the compositor offers server-side decorations
+// (zxdg_decoration_manager_v1): KWin does and draws the frames, weston and
+// GNOME's mutter leave them to the clients.  Asked over a connection of our
+// own, found the way Qt found its own (WAYLAND_DISPLAY).  When none can be
+// made, Qt's own title bar stays.
+bool CompositorDecorates() {
+    wl_display* display = wl_display_connect(nullptr);
+    if (!display) return true;
+    bool decorates = false;
+    wl_registry* registry = wl_display_get_registry(display);
+    static const wl_registry_listener listener{
+        [](void* data, wl_registry*, uint32_t, const char* interface, uint32_t) {
+            if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0)
+                *static_cast<bool*>(data) = true;
+        },
+        [](void*, wl_registry*, uint32_t) {}};
+    wl_registry_add_listener(registry, &listener, &decorates);
+    if (wl_display_roundtrip(display) < 0) decorates = true;
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+    return decorates;
+}
+
+// The bar's colours: the selection's while its window is active, the
+// buttons' otherwise.  Both are pairs every theme keeps readable.
+QColor Ground(const QWidget* bar) {
+    return bar->palette().color(bar->isActiveWindow() ? QPalette::Highlight : QPalette::Button);
+}
+QColor Ink(const QWidget* bar) {
+    return bar->palette().color(bar->isActiveWindow() ? QPalette::HighlightedText
+                                                      : QPalette::ButtonText);
+}
+
+class TitleBarButton : public QAbstractButton {
+public:
+    enum class Glyph { Minimise, Close };
+
+    TitleBarButton(Glyph glyph, const QString& name, QWidget* bar)
+        : QAbstractButton(bar), glyph_(glyph) {
+        setFocusPolicy(Qt::NoFocus);
+        setAccessibleName(name);
+        setAttribute(Qt::WA_Hover);  // repainted as the pointer comes and goes
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor ink = Ink(parentWidget());
+        if (isDown() || underMouse()) {
+            QColor feedback = ink;
+            feedback.setAlphaF(isDown() ? 0.35 : 0.18);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(feedback);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 3, 3);
+        }
+        const qreal side = height() / 3.0;
+        const QRectF glyph(QPointF(width() - side, height() - side) / 2, QSizeF(side, side));
+        painter.setPen(QPen(ink, 1.5, Qt::SolidLine, Qt::RoundCap));
+        if (glyph_ == Glyph::Minimise) {
+            painter.drawLine(glyph.bottomLeft(), glyph.bottomRight());
+        } else {
+            painter.drawLine(glyph.topLeft(), glyph.bottomRight());
+            painter.drawLine(glyph.topRight(), glyph.bottomLeft());
+        }
+    }
+
+private:
+    Glyph glyph_;
+};
+
+}  // namespace
+
+bool TitleBar::wanted() {
+    if (wantedOverride()) return *wantedOverride();
+    static const bool wanted = QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+                               qEnvironmentVariableIntValue("QT_WAYLAND_DISABLE_WINDOWDECORATION") == 0 &&
+                               !CompositorDecorates();
+    return wanted;
+}
+
+void TitleBar::setWanted(bool wanted) {
+    wantedOverride() = wanted;
+}
+
+TitleBar::TitleBar(QWidget* window, Kind kind) : QWidget(window), kind_(kind) {
+    if (kind == Kind::Main) {
+        auto* minimise = new TitleBarButton(TitleBarButton::Glyph::Minimise,
+                                            QStringLiteral("Minimalizovat"), this);
+        connect(minimise, &QAbstractButton::clicked, window, &QWidget::showMinimized);
+        buttons_ << minimise;
+    }
+    auto* close = new TitleBarButton(TitleBarButton::Glyph::Close, QStringLiteral("Zavřít"), this);
+    connect(close, &QAbstractButton::clicked, window, &QWidget::close);
+    buttons_ << close;
+    // Its title, icon and activation are the window's.
+    window->installEventFilter(this);
+}
+
+QSize TitleBar::sizeHint() const {
+    return {QWidget::sizeHint().width(), std::max(24, QFontMetrics(titleFont()).height() + 10)};
+}
+
+QFont TitleBar::titleFont() const {
+    QFont font = window()->font();
+    font.setBold(true);
+    return font;
+}
+
+QRect TitleBar::iconRect() const {
+    if (kind_ != Kind::Main) return {kMargin, 0, 0, height()};
+    return {kMargin, (height() - kIconSize) / 2, kIconSize, kIconSize};
+}
+
+QRect TitleBar::titleRect() const {
+    const int left = iconRect().right() + 1 + kMargin;
+    const int right = buttons_.first()->x() - kMargin;
+    return {left, 0, std::max(0, right - left), height()};
+}
+
+QString TitleBar::shownTitle() const {
+    return QFontMetrics(titleFont()).elidedText(window()->windowTitle(), Qt::ElideRight,
+                                                titleRect().width());
+}
+
+bool TitleBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window() && (event->type() == QEvent::WindowTitleChange ||
+                                event->type() == QEvent::WindowIconChange ||
+                                event->type() == QEvent::ActivationChange))
+        update();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TitleBar::resizeEvent(QResizeEvent* event) {
+    // Square buttons at the right end, close last.
+    const int side = height();
+    int x = width() - side * int(buttons_.size());
+    for (QAbstractButton* button : buttons_) {
+        button->setGeometry(x, 0, side, side);
+        x += side;
+    }
+    QWidget::resizeEvent(event);
+}
+
+void TitleBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Ground(this));
+    if (kind_ == Kind::Main)
+        window()->windowIcon().paint(&painter, iconRect());
+    painter.setPen(Ink(this));
+    painter.setFont(titleFont());
+    painter.drawText(titleRect(), Qt::AlignLeft | Qt::AlignVCenter, shownTitle());
+}
+
+void TitleBar::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && window()->windowHandle())
+        window()->windowHandle()->startSystemMove();
+    event->accept();
+}
+
+void TitleBar::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();  // neither a maximise nor a second move
+}
