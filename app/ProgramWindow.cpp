@@ -33,13 +33,9 @@ ProgramWindow::ProgramWindow(Frame frame, Placement placement, QWidget* owner)
     // A desktop theme may replace the application's font at any time (qt6ct
     // does after start-up); the windows are laid out for their own.
     setFont(designedFont());
-    if (TitleBar::wanted()) {
-        // Nothing but the window's type: Qt turns a frameless window with
-        // buttons back into a framed one.
-        setWindowFlags((windowFlags() & Qt::WindowType_Mask) | Qt::FramelessWindowHint);
+    if (TitleBar::wanted())
         titleBar_ = new TitleBar(this, frame == Frame::Main ? TitleBar::Kind::Main
                                                              : TitleBar::Kind::Dialog);
-    }
 }
 
 QRect ProgramWindow::clientArea() const {
@@ -49,7 +45,7 @@ QRect ProgramWindow::clientArea() const {
 // The designed controls sit at fixed places in the client area; the title
 // bar is extra height above it.
 void ProgramWindow::makeRoomForTitleBar() {
-    const int height = titleBar_->sizeHint().height();
+    const int height = titleBar_->height();
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (child != titleBar_ && !child->isWindow()) child->move(child->pos() + QPoint(0, height));
     const auto taller = [height](QSize size) {
@@ -58,7 +54,6 @@ void ProgramWindow::makeRoomForTitleBar() {
     setMinimumSize(taller(minimumSize()));
     setMaximumSize(taller(maximumSize()));
     resize(taller(size()));
-    titleBar_->setGeometry(0, 0, width(), height);
 }
 
 // Some desktop themes let the focused option button or group box take Enter

@@ -106,6 +106,10 @@ void TitleBar::setWanted(bool wanted) {
 }
 
 TitleBar::TitleBar(QWidget* window, Kind kind) : QWidget(window), kind_(kind) {
+    // Nothing but the window's type: Qt turns a frameless window that asks
+    // for buttons back into a framed one.
+    window->setWindowFlags((window->windowFlags() & Qt::WindowType_Mask) |
+                           Qt::FramelessWindowHint);
     if (kind == Kind::Main) {
         auto* minimise = new TitleBarButton(TitleBarButton::Glyph::Minimise,
                                             QStringLiteral("Minimalizovat"), this);
@@ -115,8 +119,14 @@ TitleBar::TitleBar(QWidget* window, Kind kind) : QWidget(window), kind_(kind) {
     auto* close = new TitleBarButton(TitleBarButton::Glyph::Close, QStringLiteral("Zavřít"), this);
     connect(close, &QAbstractButton::clicked, window, &QWidget::close);
     buttons_ << close;
-    // Its title, icon and activation are the window's.
+    // Its width, title, icon and activation are the window's.
     window->installEventFilter(this);
+    setGeometry(0, 0, window->width(), sizeHint().height());
+}
+
+void TitleBar::addAboveLayout(QWidget* window) {
+    auto* bar = new TitleBar(window, Kind::Dialog);
+    window->setContentsMargins(0, bar->height(), 0, 0);
 }
 
 QSize TitleBar::sizeHint() const {
@@ -146,6 +156,8 @@ QString TitleBar::shownTitle() const {
 }
 
 bool TitleBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window() && event->type() == QEvent::Resize)
+        resize(window()->width(), height());
     if (watched == window() && (event->type() == QEvent::WindowTitleChange ||
                                 event->type() == QEvent::WindowIconChange ||
                                 event->type() == QEvent::ActivationChange))

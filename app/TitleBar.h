@@ -18,7 +18,13 @@ public:
     // dialog's: its title and close.
     enum class Kind { Main, Dialog };
 
+    // Makes `window` frameless and puts the bar across its top; the window
+    // keeps room for it there (sizeHint()'s height).
     TitleBar(QWidget* window, Kind kind);
+
+    // Makes a window laid out by its layout frameless, with a dialog's bar
+    // above its contents.
+    static void addAboveLayout(QWidget* window);
 
     // Whether the windows draw their own title bar: on Wayland, when the
     // compositor decorates no window itself and the user has not turned
