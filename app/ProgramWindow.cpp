@@ -34,8 +34,8 @@ ProgramWindow::ProgramWindow(Frame frame, Placement placement, QWidget* owner)
     // does after start-up); the windows are laid out for their own.
     setFont(designedFont());
     if (TitleBar::wanted())
-        titleBar_ = new TitleBar(this, frame == Frame::Main ? TitleBar::Kind::Main
-                                                             : TitleBar::Kind::Dialog);
+        titleBar_ = new TitleBar(
+            this, frame == Frame::Main ? TitleBar::Kind::Main : TitleBar::Kind::Dialog);
 }
 
 QRect ProgramWindow::clientArea() const {

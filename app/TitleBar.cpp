@@ -95,9 +95,10 @@ private:
 
 bool TitleBar::wanted() {
     if (wantedOverride()) return *wantedOverride();
-    static const bool wanted = QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
-                               qEnvironmentVariableIntValue("QT_WAYLAND_DISABLE_WINDOWDECORATION") == 0 &&
-                               !CompositorDecorates();
+    static const bool wanted =
+        QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+        qEnvironmentVariableIntValue("QT_WAYLAND_DISABLE_WINDOWDECORATION") == 0 &&
+        !CompositorDecorates();
     return wanted;
 }
 
@@ -108,8 +109,7 @@ void TitleBar::setWanted(bool wanted) {
 TitleBar::TitleBar(QWidget* window, Kind kind) : QWidget(window), kind_(kind) {
     // Nothing but the window's type: Qt turns a frameless window that asks
     // for buttons back into a framed one.
-    window->setWindowFlags((window->windowFlags() & Qt::WindowType_Mask) |
-                           Qt::FramelessWindowHint);
+    window->setWindowFlags((window->windowFlags() & Qt::WindowType_Mask) | Qt::FramelessWindowHint);
     if (kind == Kind::Main) {
         auto* minimise = new TitleBarButton(TitleBarButton::Glyph::Minimise,
                                             QStringLiteral("Minimalizovat"), this);
@@ -151,16 +151,15 @@ QRect TitleBar::titleRect() const {
 }
 
 QString TitleBar::shownTitle() const {
-    return QFontMetrics(titleFont()).elidedText(window()->windowTitle(), Qt::ElideRight,
-                                                titleRect().width());
+    return QFontMetrics(titleFont())
+        .elidedText(window()->windowTitle(), Qt::ElideRight, titleRect().width());
 }
 
 bool TitleBar::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window() && event->type() == QEvent::Resize)
-        resize(window()->width(), height());
-    if (watched == window() && (event->type() == QEvent::WindowTitleChange ||
-                                event->type() == QEvent::WindowIconChange ||
-                                event->type() == QEvent::ActivationChange))
+    if (watched == window() && event->type() == QEvent::Resize) resize(window()->width(), height());
+    if (watched == window() &&
+        (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::WindowIconChange ||
+         event->type() == QEvent::ActivationChange))
         update();
     return QWidget::eventFilter(watched, event);
 }
@@ -179,8 +178,7 @@ void TitleBar::resizeEvent(QResizeEvent* event) {
 void TitleBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Ground(this));
-    if (kind_ == Kind::Main)
-        window()->windowIcon().paint(&painter, iconRect());
+    if (kind_ == Kind::Main) window()->windowIcon().paint(&painter, iconRect());
     painter.setPen(Ink(this));
     painter.setFont(titleFont());
     painter.drawText(titleRect(), Qt::AlignLeft | Qt::AlignVCenter, shownTitle());
