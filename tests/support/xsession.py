@@ -27,10 +27,14 @@ def wait_for(predicate, seconds=10.0):
     return predicate()
 
 
-# Where Qt 6.4 draws the buttons of the title bar it draws itself on Wayland:
-# centred 15 pixels below the window's top, so many pixels left of its right
-# edge.
-TITLE_BAR_BUTTONS = {"close": 17, "maximise": 40, "minimise": 63}
+# Where the program's own title bar on Wayland has its buttons, centred 12
+# pixels below the window's top: square, as high as the bar (24 pixels),
+# close at the right edge and minimise left of it; so many pixels left of
+# the window's right edge.  Also where Qt 6.4's title bar had its buttons,
+# which the program's bar must not have: there, the dialogs' bar has its
+# title.
+TITLE_BAR_MIDDLE = 12
+TITLE_BAR_BUTTONS = {"close": 12, "minimise": 36, "Qt's maximise": 40, "Qt's minimise": 63}
 
 
 class Session:
@@ -176,16 +180,16 @@ class Session:
                        env=self.keyboard_env, capture_output=True, check=True)
 
     def click_title_bar(self, title, part, clicks=1):
-        """Real clicks on the title bar that Qt draws on the newest window
-        with this title: on one of its buttons (a key of TITLE_BAR_BUTTONS)
-        or on the middle of its title ("title").  Returns the window's place
-        before the clicks, or None (and no click) if no such window is
-        shown."""
+        """Real clicks on the title bar that the program draws on the newest
+        window with this title: on one of its buttons (a key of
+        TITLE_BAR_BUTTONS) or on the middle of its title ("title").  Returns
+        the window's place before the clicks, or None (and no click) if no
+        such window is shown."""
         place = wait_for(lambda: self.toplevel_view(title))
         if place:
             left, top, right, _ = place
             x = (left + right) // 2 if part == "title" else right - TITLE_BAR_BUTTONS[part]
-            self.click(x, top + 15, clicks)
+            self.click(x, top + TITLE_BAR_MIDDLE, clicks)
         return place
 
     def toplevel_views(self):
