@@ -43,14 +43,16 @@ bool CompositorDecorates() {
     return decorates;
 }
 
-// The bar's colours: the selection's while its window is active, the
-// buttons' otherwise.  Both are pairs every theme keeps readable.
+// The bar's colours: the buttons' on an active window, the window's on an
+// inactive one; pairs every theme keeps readable (a theme's selection
+// colours are not: Fusion's white on blue is 3.7:1).  A line in the
+// selection colour under the bar marks the active window.
 QColor Ground(const QWidget* bar) {
-    return bar->palette().color(bar->isActiveWindow() ? QPalette::Highlight : QPalette::Button);
+    return bar->palette().color(bar->isActiveWindow() ? QPalette::Button : QPalette::Window);
 }
 QColor Ink(const QWidget* bar) {
-    return bar->palette().color(bar->isActiveWindow() ? QPalette::HighlightedText
-                                                      : QPalette::ButtonText);
+    return bar->palette().color(bar->isActiveWindow() ? QPalette::ButtonText
+                                                      : QPalette::WindowText);
 }
 
 class TitleBarButton : public QAbstractButton {
@@ -178,6 +180,9 @@ void TitleBar::resizeEvent(QResizeEvent* event) {
 void TitleBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Ground(this));
+    const int line = isActiveWindow() ? 2 : 1;
+    painter.fillRect(0, height() - line, width(), line,
+                     palette().color(isActiveWindow() ? QPalette::Highlight : QPalette::Mid));
     if (kind_ == Kind::Main) window()->windowIcon().paint(&painter, iconRect());
     painter.setPen(Ink(this));
     painter.setFont(titleFont());
