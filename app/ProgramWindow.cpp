@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 
 #include "TitleBar.h"
 #include "Tooltips.h"

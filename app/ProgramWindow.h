@@ -15,9 +15,9 @@ class TitleBar;
 // whatever the desktop sets, and their designed text colours as long as they
 // stay readable on the desktop's palette.  Where nobody else draws a title
 // bar that fits them, they draw their own above their designed client area
-// (TitleBar).  A window given an owner is
-// attached to it: a window manager keeps it above its owner and minimises
-// them together, and a modal one cannot be hidden behind the owner it blocks.
+// (TitleBar).  A window given an owner is attached to it: a window manager
+// keeps it above its owner and minimises them together, and a modal one
+// cannot be hidden behind the owner it blocks.
 class ProgramWindow : public QDialog {
     Q_OBJECT
 
