@@ -129,9 +129,10 @@ class Session:
             raise RuntimeError("openbox did not start")
         return openbox
 
-    def start_wayland(self, nested=False):
-        """Weston with its desktop shell, on a socket of this session's runtime
-        folder, logging the Wayland requests its clients make to
+    def start_wayland(self, nested=False, kiosk=False):
+        """Weston with its desktop shell (or with kiosk, its kiosk shell,
+        which shows every main window full screen), on a socket of this
+        session's runtime folder, logging the Wayland requests its clients make to
         `wayland_log` and answering `toplevel_views`.  On its headless backend
         it has no seat: no key reaches its clients.  Nested, it shows its
         screen in a window of this session's X display (started first) and
@@ -147,12 +148,16 @@ class Session:
         config = os.path.join(self.folder, "weston.ini")
         with open(config, "w") as ini:
             ini.write("[shell]\npanel-position=none\nlocking=false\n")
-        weston = self.start(["weston", *backend, f"--socket={socket}", f"--config={config}",
+        shell = ["--shell=kiosk-shell.so"] if kiosk else []
+        weston = self.start(["weston", *backend, *shell, f"--socket={socket}", f"--config={config}",
                              "--idle-time=0", f"--log={self.wayland_log}",
                              "--logger-scopes=log,proto", "--debug"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         path = os.path.join(self.env["XDG_RUNTIME_DIR"], socket)
-        if not wait_for(lambda: os.path.exists(path) and "launching" in self.read_wayland_log()):
+        # The desktop shell is ready once it launches its helper client; the
+        # kiosk shell has none.
+        ready = "kiosk-shell.so'" if kiosk else "launching"
+        if not wait_for(lambda: os.path.exists(path) and ready in self.read_wayland_log()):
             raise RuntimeError("weston did not start")
         self.keyboard_env = None
         if nested:
@@ -221,12 +226,13 @@ class PrivateSession:
     removed on leaving the `with` block.  With window_manager, openbox manages
     the display.  With wayland="headless", a headless Wayland compositor
     stands in for the X display; with wayland="nested", it runs in the X
-    display and takes its keyboard and pointer (Session.start_wayland)."""
+    display and takes its keyboard and pointer; with kiosk, it runs its kiosk
+    shell (Session.start_wayland)."""
 
     def __init__(self, accessibility=False, prefix="ledovar-session-", window_manager=False,
-                 wayland=False):
+                 wayland=False, kiosk=False):
         self.accessibility, self.prefix = accessibility, prefix
-        self.window_manager, self.wayland = window_manager, wayland
+        self.window_manager, self.wayland, self.kiosk = window_manager, wayland, kiosk
 
     def __enter__(self):
         # A test ended from outside (a timeout) still ends its session.
@@ -237,7 +243,7 @@ class PrivateSession:
             if self.wayland != "headless":
                 self.session.start_display()
             if self.wayland:
-                self.session.start_wayland(nested=self.wayland == "nested")
+                self.session.start_wayland(nested=self.wayland == "nested", kiosk=self.kiosk)
             if self.window_manager:
                 self.session.start_window_manager()
             self.session.start_bus()

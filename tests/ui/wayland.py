@@ -341,5 +341,36 @@ class Wayland(ProgramWalk):
         self.assertEqual(exit_status(started), 0, "answering Yes ends Ledovar")
 
 
+# Nested: on the headless backend the kiosk shell never shows the window.
+@unittest.skipUnless(setting("LEDOVAR_WAYLAND") == "nested", "run once, with the nested run")
+class KioskShell(ProgramWalk):
+    """Under weston's kiosk shell, which shows every main window full screen
+    whatever it asks and keeps it so: the calculator takes the size it is
+    given instead of losing the connection, and keeps working."""
+    session_options = {"accessibility": True, "wayland": "nested", "kiosk": True,
+                       "prefix": "ledovar-kiosk-"}
+
+    def test_full_screen_calculator(self):
+        started = self.session.start([program()], env=accessible_env(self.session.env,
+                                                                     **SANITIZER_OPTIONS))
+        self.addCleanup(self.session.end, started)
+        self.assert_soon(lambda: atspi.titles(self.session) == ["Ledovar"],
+                         "the calculator window is shown", 60)
+        size = self.assert_soon(lambda: place_size(self.session.toplevel_view("Ledovar")),
+                                "the compositor shows it")
+        self.assertTrue(size[0] > 457 and size[1] > 265 + 24,
+                        f"it takes the screen it is given, larger than it and its bar: {size}")
+        for control in ("Konec", "OK"):  # repaints the window
+            atspi.focus(self.session, "Ledovar", control)
+        atspi.press(self.session, "Ledovar", "OK")
+        self.assert_soon(lambda: DEFAULTS in atspi.names(self.session),
+                         "it still calculates, full screen")
+        atspi.press(self.session, "Ledovar", "Konec")
+        self.assert_soon(lambda: QUIT_QUESTION in atspi.titles(self.session),
+                         "and asks before quitting")
+        atspi.press(self.session, QUIT_QUESTION, "Yes")
+        self.assertEqual(exit_status(started), 0, "answering Yes ends Ledovar")
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
