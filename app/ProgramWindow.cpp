@@ -155,6 +155,11 @@ void ProgramWindow::keyPressEvent(QKeyEvent* event) {
         if (cancelButton_) cancelButton_->click();
         return;  // never the dialog's own reject()
     }
+    // What a window manager does, where the window is its own frame.
+    if (titleBar_ && event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier) {
+        close();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -191,9 +192,23 @@ void TitleBar::paintEvent(QPaintEvent*) {
 }
 
 void TitleBar::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && window()->windowHandle())
-        window()->windowHandle()->startSystemMove();
     event->accept();
+    if (event->button() != Qt::LeftButton) return;
+    if (kind_ == Kind::Main && iconRect().contains(event->position().toPoint())) {
+        showSystemMenu();
+        return;
+    }
+    if (window()->windowHandle()) window()->windowHandle()->startSystemMove();
+}
+
+// The main window's icon opens its system menu: what its buttons do.
+void TitleBar::showSystemMenu() {
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Minimalizovat"), window(), &QWidget::showMinimized);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Zavřít"), window(), &QWidget::close)
+        ->setShortcut(QKeySequence(QStringLiteral("Alt+F4")));
+    menu.exec(mapToGlobal(QPoint(0, height())));
 }
 
 void TitleBar::mouseDoubleClickEvent(QMouseEvent* event) {

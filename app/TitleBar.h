@@ -9,7 +9,8 @@
 class QAbstractButton;
 
 // A bar across the top of its window.  A press on the bar moves the window;
-// a double click does nothing.  The buttons never take the focus.
+// a double click does nothing.  The buttons never take the focus.  A main
+// window's icon opens its system menu.
 class TitleBar : public QWidget {
     Q_OBJECT
 
@@ -49,6 +50,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void showSystemMenu();
     QFont titleFont() const;
     QRect iconRect() const;
 

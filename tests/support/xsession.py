@@ -35,6 +35,8 @@ def wait_for(predicate, seconds=10.0):
 # title.
 TITLE_BAR_MIDDLE = 12
 TITLE_BAR_BUTTONS = {"close": 12, "minimise": 36, "Qt's maximise": 40, "Qt's minimise": 63}
+# The calculator's icon, left on the bar, opens its system menu.
+TITLE_BAR_ICON = 12
 
 
 class Session:
@@ -187,13 +189,15 @@ class Session:
     def click_title_bar(self, title, part, clicks=1):
         """Real clicks on the title bar that the program draws on the newest
         window with this title: on one of its buttons (a key of
-        TITLE_BAR_BUTTONS) or on the middle of its title ("title").  Returns
+        TITLE_BAR_BUTTONS), on its icon ("icon") or on the middle of its
+        title ("title").  Returns
         the window's place before the clicks, or None (and no click) if no
         such window is shown."""
         place = wait_for(lambda: self.toplevel_view(title))
         if place:
             left, top, right, _ = place
-            x = (left + right) // 2 if part == "title" else right - TITLE_BAR_BUTTONS[part]
+            x = ((left + right) // 2 if part == "title" else left + TITLE_BAR_ICON if part == "icon"
+                 else right - TITLE_BAR_BUTTONS[part])
             self.click(x, top + TITLE_BAR_MIDDLE, clicks)
         return place
 

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFontInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -1025,6 +1026,28 @@ private slots:
         QTest::mouseClick(barButton(&barred, "Minimalizovat"), Qt::LeftButton);
         QVERIFY(barred.isMinimized());
         barred.showNormal();
+        // Alt+F4 closes a window that is its own frame.
+        barred.showPinout();
+        QVERIFY(QTest::qWaitForWindowActive(barred.pinoutWindow()));
+        QTest::keyClick(barred.pinoutWindow(), Qt::Key_F4, Qt::AltModifier);
+        QVERIFY(!barred.pinoutWindow()->isVisible());
+
+        // The calculator's icon opens its system menu: minimise, close.
+        QStringList menuItems;
+        QTimer menuShown;
+        menuShown.setSingleShot(true);
+        connect(&menuShown, &QTimer::timeout, [&menuItems] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            for (const QAction* action : menu->actions())
+                if (!action->isSeparator())
+                    menuItems << action->text() + ' ' + action->shortcut().toString();
+            menu->close();
+        });
+        menuShown.start(0);
+        QTest::mousePress(const_cast<TitleBar*>(bar), Qt::LeftButton, {},
+                          QPoint(10, bar->height() / 2));
+        QCOMPARE(menuItems, QStringList({"Minimalizovat ", "Zavřít Alt+F4"}));
 
         // The quit question gets a dialog's bar too, above its contents; its
         // close answers No.

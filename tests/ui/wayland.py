@@ -319,12 +319,29 @@ class Wayland(ProgramWalk):
         atspi.press(self.session, QUIT_QUESTION, "Yes")
         self.assertEqual(exit_status(started), 0, "answering Yes ends Ledovar")
 
-    def test_12_calculator_close_button(self):
+    def close_from_icon_menu(self):
+        """Zavřít from the calculator's system menu, which its icon opens,
+        with the keys: Up from no item picks the last one."""
+        popups = self.session.read_wayland_log().count("get_popup(")
+        self.click_title_bar("Ledovar", "icon")
+        self.assert_soon(lambda: self.session.read_wayland_log().count("get_popup(") > popups,
+                         "a click on the calculator's icon opens its menu")
+        self.session.press_keys("Up", "Return")
+
+    def test_12_calculator_closed(self):
+        """Each way of closing the calculator that its frame gives ends
+        Ledovar at once."""
         self.needs_pointer()
-        started = self.start_again()
-        self.click_title_bar("Ledovar", "close")
-        self.assertEqual(exit_status(started), 0,
-                         "a click on the calculator's close button ends Ledovar")
+        for how, close in (
+                ("a click on its close button", lambda: self.click_title_bar("Ledovar", "close")),
+                ("Alt+F4", lambda: self.session.press_keys("alt+F4")),
+                ("Zavřít in the menu of its icon", self.close_from_icon_menu)):
+            started = self.start_again()
+            # Once the compositor has made it the active window.
+            wait_for(lambda: any(shown["title"] == "Ledovar" and shown["active"]
+                                 for shown in atspi.windows(self.session)))
+            close()
+            self.assertEqual(exit_status(started), 0, f"{how} ends Ledovar")
 
     def test_13_no_decorations_asked_for(self):
         """A user who turns Qt's decorations off gets no title bar from the
