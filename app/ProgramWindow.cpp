@@ -40,21 +40,22 @@ ProgramWindow::ProgramWindow(Frame frame, Placement placement, QWidget* owner)
 }
 
 QRect ProgramWindow::clientArea() const {
-    return rect().adjusted(0, titleBar_ ? titleBar_->height() : 0, 0, 0);
+    return titleBar_ ? rect().marginsRemoved(titleBar_->margins()) : rect();
 }
 
 // The designed controls sit at fixed places in the client area; the title
-// bar is extra height above it.
+// bar and the border are extra room around it.
 void ProgramWindow::makeRoomForTitleBar() {
-    const int height = titleBar_->height();
+    const QMargins margins = titleBar_->margins();
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (child != titleBar_ && !child->isWindow()) child->move(child->pos() + QPoint(0, height));
-    const auto taller = [height](QSize size) {
-        return QSize(size.width(), std::min(size.height() + height, QWIDGETSIZE_MAX));
+        if (child != titleBar_ && !child->isWindow())
+            child->move(child->pos() + QPoint(margins.left(), margins.top()));
+    const auto grown = [&margins](QSize size) {
+        return size.grownBy(margins).boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     };
-    setMinimumSize(taller(minimumSize()));
-    setMaximumSize(taller(maximumSize()));
-    resize(taller(size()));
+    setMinimumSize(grown(minimumSize()));
+    setMaximumSize(grown(maximumSize()));
+    resize(grown(size()));
 }
 
 // Some desktop themes let the focused option button or group box take Enter

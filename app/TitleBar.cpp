@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kMargin = 4;
+constexpr int kBorder = 1;
 constexpr int kIconSize = 16;
 
 std::optional<bool>& wantedOverride() {
@@ -125,12 +126,16 @@ TitleBar::TitleBar(QWidget* window, Kind kind) : QWidget(window), kind_(kind) {
     buttons_ << close;
     // Its width, title, icon and activation are the window's.
     window->installEventFilter(this);
-    setGeometry(0, 0, window->width(), sizeHint().height());
+    setGeometry(kBorder, kBorder, window->width() - 2 * kBorder, sizeHint().height());
+}
+
+QMargins TitleBar::margins() const {
+    return {kBorder, kBorder + height(), kBorder, kBorder};
 }
 
 void TitleBar::addAboveLayout(QWidget* window) {
     auto* bar = new TitleBar(window, Kind::Dialog);
-    window->setContentsMargins(0, bar->height(), 0, 0);
+    window->setContentsMargins(bar->margins());
 }
 
 QSize TitleBar::sizeHint() const {
@@ -160,7 +165,14 @@ QString TitleBar::shownTitle() const {
 }
 
 bool TitleBar::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window() && event->type() == QEvent::Resize) resize(window()->width(), height());
+    if (watched == window() && event->type() == QEvent::Resize)
+        resize(window()->width() - 2 * kBorder, height());
+    // The border, under whatever the window paints itself (nothing there).
+    if (watched == window() && event->type() == QEvent::Paint) {
+        QPainter painter(window());
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(window()->rect().adjusted(0, 0, -1, -1));
+    }
     if (watched == window() &&
         (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::WindowIconChange ||
          event->type() == QEvent::ActivationChange))

@@ -19,13 +19,16 @@ public:
     // dialog's: its title and close.
     enum class Kind { Main, Dialog };
 
-    // Makes `window` frameless and puts the bar across its top; the window
-    // keeps room for it there (sizeHint()'s height).
+    // Makes `window` frameless, puts the bar across its top and draws a thin
+    // border around it; the window keeps room for both (margins()).
     TitleBar(QWidget* window, Kind kind);
 
     // Makes a window laid out by its layout frameless, with a dialog's bar
     // above its contents.
     static void addAboveLayout(QWidget* window);
+
+    // The room the bar and the border take around the window's contents.
+    QMargins margins() const;
 
     // Whether the windows draw their own title bar: on Wayland, when the
     // compositor decorates no window itself and the user has not turned

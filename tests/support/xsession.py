@@ -27,16 +27,16 @@ def wait_for(predicate, seconds=10.0):
     return predicate()
 
 
-# Where the program's own title bar on Wayland has its buttons, centred 12
-# pixels below the window's top: square, as high as the bar (24 pixels),
-# close at the right edge and minimise left of it; so many pixels left of
-# the window's right edge.  Also where Qt 6.4's title bar had its buttons,
-# which the program's bar must not have: there, the dialogs' bar has its
-# title.
-TITLE_BAR_MIDDLE = 12
-TITLE_BAR_BUTTONS = {"close": 12, "minimise": 36, "Qt's maximise": 40, "Qt's minimise": 63}
+# Where the program's own title bar on Wayland has its buttons, centred 13
+# pixels below the window's top (its border is one pixel): square, as high as
+# the bar (24 pixels), close at the right end and minimise left of it; so
+# many pixels left of the window's right edge.  Also where Qt 6.4's title bar
+# had its buttons, which the program's bar must not have: there, the
+# dialogs' bar has its title.
+TITLE_BAR_MIDDLE = 13
+TITLE_BAR_BUTTONS = {"close": 13, "minimise": 37, "Qt's maximise": 40, "Qt's minimise": 63}
 # The calculator's icon, left on the bar, opens its system menu.
-TITLE_BAR_ICON = 12
+TITLE_BAR_ICON = 13
 
 
 class Session:

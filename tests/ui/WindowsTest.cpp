@@ -986,10 +986,11 @@ private slots:
             const auto* bar = window->findChild<TitleBar*>();
             QVERIFY(bar && !plain->findChild<TitleBar*>());
             QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
-            QCOMPARE(window->clientArea(), QRect(QPoint(0, bar->height()), plain->size()));
-            QCOMPARE(window->size(), plain->size() + QSize(0, bar->height()));
+            // A border of one pixel around the bar and the client area.
+            QCOMPARE(window->clientArea(), QRect(QPoint(1, 1 + bar->height()), plain->size()));
+            QCOMPARE(window->size(), plain->size() + QSize(2, 2 + bar->height()));
             QCOMPARE(window->minimumSize(), window->maximumSize());
-            QCOMPARE(bar->geometry(), QRect(0, 0, window->width(), bar->height()));
+            QCOMPARE(bar->geometry(), QRect(1, 1, window->width() - 2, bar->height()));
             for (const QWidget* control : plain->findChildren<QWidget*>()) {
                 if (control->window() != plain || control->objectName().isEmpty()) continue;
                 const auto* twin = window->findChild<QWidget*>(control->objectName());
@@ -1014,7 +1015,7 @@ private slots:
         QTest::mouseDClick(const_cast<TitleBar*>(bar), Qt::LeftButton, {},
                            bar->titleRect().center());
         QCOMPARE(barred.windowState(), Qt::WindowNoState);
-        QCOMPARE(barred.size(), calculator->size() + QSize(0, bar->height()));
+        QCOMPARE(barred.size(), calculator->size() + QSize(2, 2 + bar->height()));
         const auto barButton = [](QWidget* window, const QString& name) -> QAbstractButton* {
             if (auto* bar = window->findChild<TitleBar*>())
                 for (QAbstractButton* button : bar->findChildren<QAbstractButton*>())
@@ -1069,7 +1070,7 @@ private slots:
         const auto* questionBar = question->findChild<TitleBar*>();
         QVERIFY(questionBar);
         QCOMPARE(questionBar->shownTitle(), QStringLiteral("Warning"));
-        QVERIFY(control(question, "qt_msgbox_label")->y() >= questionBar->height());
+        QVERIFY(control(question, "qt_msgbox_label")->y() >= questionBar->geometry().bottom());
 
         QSignalSpy finished(&barred, &QDialog::finished);
         QTest::mouseClick(barButton(&barred, "Zavřít"), Qt::LeftButton);

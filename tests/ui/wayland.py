@@ -375,8 +375,8 @@ class KioskShell(ProgramWalk):
                          "the calculator window is shown", 60)
         size = self.assert_soon(lambda: place_size(self.session.toplevel_view("Ledovar")),
                                 "the compositor shows it")
-        self.assertTrue(size[0] > 457 and size[1] > 265 + 24,
-                        f"it takes the screen it is given, larger than it and its bar: {size}")
+        self.assertTrue(size[0] > 457 + 2 and size[1] > 265 + 24 + 2,
+                        f"it takes the screen it is given, larger than it and its frame: {size}")
         for control in ("Konec", "OK"):  # repaints the window
             atspi.focus(self.session, "Ledovar", control)
         atspi.press(self.session, "Ledovar", "OK")
