@@ -9,12 +9,12 @@ and pointer as its seat: the same walk is then done with real keys wherever
 the program has one, and real clicks, also on each button of the title bar
 that the program draws on the calculator and the pinout window (weston
 leaves decorations to its clients), on their titles, and where Qt's own bar
-had the buttons these windows must not have.
-Either way the custom field is filled through its editable text.  What the
-program asks of the compositor is read from weston's log of the Wayland
-requests (each window's title and the window it is attached to), what the
-compositor shows from its scene graph.  Prints on the private print server;
-every process is private and ended by its PID.
+had the buttons these windows must not have.  Either way the custom field is
+filled through its editable text.  What the program asks of the compositor
+is read from weston's log of the Wayland requests (each window's title, the
+window it is attached to, and whether it asked to be maximised or
+minimised), what the compositor shows from its scene graph.  Prints on the
+private print server; every process is private and ended by its PID.
 
 Settings (CTest gives them): LEDOVAR_PROGRAM, LEDOVAR_WAYLAND ("headless",
 or "nested" for a compositor with the keyboard of an X display), and the
