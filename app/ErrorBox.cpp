@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "Exceptions.h"
+#include "TitleBar.h"
 
 namespace {
 
@@ -96,6 +97,9 @@ void ShowError(const std::exception& error, QWidget* window) {
 // freed.  The release of the Enter that closed a box comes back after the
 // box has closed, so the box stays a while before it is deleted.
 int ExecMessageBox(QMessageBox* box) {
+    // Qt 6.4's title bar would offer maximise, which kills the program as
+    // soon as a message box is asked to follow it.
+    if (TitleBar::wanted()) TitleBar::addAboveLayout(box);
     const int answer = box->exec();
     QTimer::singleShot(kClosedBoxLifetimeMs, box, &QObject::deleteLater);
     return answer;

@@ -18,5 +18,5 @@ PinoutWindow::PinoutWindow(Printer& printer, QWidget* owner)
 }
 
 void PinoutWindow::print() {
-    printer_.print(grab().toImage(), logicalDpiX(), logicalDpiY());
+    printer_.print(grab(clientArea()).toImage(), logicalDpiX(), logicalDpiY());
 }

@@ -7,7 +7,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 
+#include "TitleBar.h"
 #include "Tooltips.h"
 
 namespace {
@@ -51,6 +53,28 @@ ProgramWindow::ProgramWindow(Frame frame, Placement placement, QWidget* owner)
     // A desktop theme may replace the application's font at any time (qt6ct
     // does after start-up); the windows are laid out for their own.
     setFont(designedFont());
+    if (TitleBar::wanted())
+        titleBar_ = new TitleBar(
+            this, frame == Frame::Main ? TitleBar::Kind::Main : TitleBar::Kind::Dialog);
+}
+
+QRect ProgramWindow::clientArea() const {
+    return titleBar_ ? rect().marginsRemoved(titleBar_->margins()) : rect();
+}
+
+// The designed controls sit at fixed places in the client area; the title
+// bar and the border are extra room around it.
+void ProgramWindow::makeRoomForTitleBar() {
+    const QMargins margins = titleBar_->margins();
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != titleBar_ && !child->isWindow())
+            child->move(child->pos() + QPoint(margins.left(), margins.top()));
+    const auto grown = [&margins](QSize size) {
+        return size.grownBy(margins).boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    };
+    setMinimumSize(grown(minimumSize()));
+    setMaximumSize(grown(maximumSize()));
+    resize(grown(size()));
 }
 
 // Some desktop themes let the focused option button or group box take Enter
@@ -92,6 +116,7 @@ void ProgramWindow::pressDefaultOrFocusedButton() {
 
 bool ProgramWindow::event(QEvent* event) {
     if (event->type() == QEvent::Polish) {
+        if (titleBar_) makeRoomForTitleBar();
         designedColors_.keepReadable(this);
         catchEnter();
         for (QWidget* widget : findChildren<QWidget*>())
@@ -107,8 +132,9 @@ void ProgramWindow::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
 }
 
-// On Wayland, Qt 6.4 draws the title bar itself and offers maximise on every
-// window, whatever its flags.  A window the compositor has maximised must
+// On Wayland a compositor may maximise any window: its own key bindings and
+// menus, or Qt 6.4's title bar, which offers maximise on every window
+// whatever its flags.  A window the compositor has maximised must
 // take exactly the size it was given (else the compositor ends the
 // connection), so a fixed-size window lets its size go the moment maximise
 // or full screen is asked for, before the compositor answers.
@@ -148,6 +174,11 @@ void ProgramWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         if (cancelButton_) cancelButton_->click();
         return;  // never the dialog's own reject()
+    }
+    // What a window manager does, where the window is its own frame.
+    if (titleBar_ && event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier) {
+        close();
+        return;
     }
     QDialog::keyPressEvent(event);
 }

@@ -7,14 +7,17 @@
 #include "ReadableColors.h"
 
 class QAbstractButton;
+class TitleBar;
 
 // Base of the program's windows.  Enter presses the focused button, or the
 // default button when no button has the focus; Esc presses the cancel button
 // and does nothing when there is none.  The windows keep their designed font
 // whatever the desktop sets, and their designed text colours as long as they
-// stay readable on the desktop's palette.  A window given an owner is
-// attached to it: a window manager keeps it above its owner and minimises
-// them together, and a modal one cannot be hidden behind the owner it blocks.
+// stay readable on the desktop's palette.  Where nobody else draws a title
+// bar that fits them, they draw their own above their designed client area
+// (TitleBar).  A window given an owner is attached to it: a window manager
+// keeps it above its owner and minimises them together, and a modal one
+// cannot be hidden behind the owner it blocks.
 class ProgramWindow : public QDialog {
     Q_OBJECT
 
@@ -30,6 +33,9 @@ public:
     // The font the windows are laid out for.
     static QFont designedFont();
 
+    // The window's designed area: all of it but the title bar it may draw.
+    QRect clientArea() const;
+
 protected:
     void setCancelButton(QAbstractButton* button) { cancelButton_ = button; }
 
@@ -41,12 +47,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void makeRoomForTitleBar();
     void catchEnter();
     void pressDefaultOrFocusedButton();
     void followCompositor();
     void leaveScreenFillingState();
 
     Placement placement_;
+    TitleBar* titleBar_ = nullptr;
     bool shownBefore_ = false;
     bool followsCompositor_ = false;
     QSize designedSize_;

@@ -27,10 +27,16 @@ def wait_for(predicate, seconds=10.0):
     return predicate()
 
 
-# Where Qt 6.4 draws the buttons of the title bar it draws itself on Wayland:
-# centred 15 pixels below the window's top, so many pixels left of its right
-# edge.
-TITLE_BAR_BUTTONS = {"close": 17, "maximise": 40, "minimise": 63}
+# Where the program's own title bar on Wayland has its buttons, centred 13
+# pixels below the window's top (its border is one pixel): square, as high as
+# the bar (24 pixels), close at the right end and minimise left of it; so
+# many pixels left of the window's right edge.  Also where Qt 6.4's title bar
+# had its buttons, which the program's bar must not have: there, the
+# dialogs' bar has its title.
+TITLE_BAR_MIDDLE = 13
+TITLE_BAR_BUTTONS = {"close": 13, "minimise": 37, "Qt's maximise": 40, "Qt's minimise": 63}
+# The calculator's icon, left on the bar, opens its system menu.
+TITLE_BAR_ICON = 13
 
 
 class Session:
@@ -125,9 +131,10 @@ class Session:
             raise RuntimeError("openbox did not start")
         return openbox
 
-    def start_wayland(self, nested=False):
-        """Weston with its desktop shell, on a socket of this session's runtime
-        folder, logging the Wayland requests its clients make to
+    def start_wayland(self, nested=False, kiosk=False):
+        """Weston with its desktop shell (or with kiosk, its kiosk shell,
+        which shows every main window full screen), on a socket of this
+        session's runtime folder, logging the Wayland requests its clients make to
         `wayland_log` and answering `toplevel_views`.  On its headless backend
         it has no seat: no key reaches its clients.  Nested, it shows its
         screen in a window of this session's X display (started first) and
@@ -143,12 +150,16 @@ class Session:
         config = os.path.join(self.folder, "weston.ini")
         with open(config, "w") as ini:
             ini.write("[shell]\npanel-position=none\nlocking=false\n")
-        weston = self.start(["weston", *backend, f"--socket={socket}", f"--config={config}",
+        shell = ["--shell=kiosk-shell.so"] if kiosk else []
+        weston = self.start(["weston", *backend, *shell, f"--socket={socket}", f"--config={config}",
                              "--idle-time=0", f"--log={self.wayland_log}",
                              "--logger-scopes=log,proto", "--debug"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         path = os.path.join(self.env["XDG_RUNTIME_DIR"], socket)
-        if not wait_for(lambda: os.path.exists(path) and "launching" in self.read_wayland_log()):
+        # The desktop shell is ready once it launches its helper client; the
+        # kiosk shell has none.
+        ready = "kiosk-shell.so'" if kiosk else "launching"
+        if not wait_for(lambda: os.path.exists(path) and ready in self.read_wayland_log()):
             raise RuntimeError("weston did not start")
         self.keyboard_env = None
         if nested:
@@ -176,16 +187,18 @@ class Session:
                        env=self.keyboard_env, capture_output=True, check=True)
 
     def click_title_bar(self, title, part, clicks=1):
-        """Real clicks on the title bar that Qt draws on the newest window
-        with this title: on one of its buttons (a key of TITLE_BAR_BUTTONS)
-        or on the middle of its title ("title").  Returns the window's place
-        before the clicks, or None (and no click) if no such window is
-        shown."""
+        """Real clicks on the title bar that the program draws on the newest
+        window with this title: on one of its buttons (a key of
+        TITLE_BAR_BUTTONS), on its icon ("icon") or on the middle of its
+        title ("title").  Returns
+        the window's place before the clicks, or None (and no click) if no
+        such window is shown."""
         place = wait_for(lambda: self.toplevel_view(title))
         if place:
             left, top, right, _ = place
-            x = (left + right) // 2 if part == "title" else right - TITLE_BAR_BUTTONS[part]
-            self.click(x, top + 15, clicks)
+            x = ((left + right) // 2 if part == "title" else left + TITLE_BAR_ICON if part == "icon"
+                 else right - TITLE_BAR_BUTTONS[part])
+            self.click(x, top + TITLE_BAR_MIDDLE, clicks)
         return place
 
     def toplevel_views(self):
@@ -217,12 +230,13 @@ class PrivateSession:
     removed on leaving the `with` block.  With window_manager, openbox manages
     the display.  With wayland="headless", a headless Wayland compositor
     stands in for the X display; with wayland="nested", it runs in the X
-    display and takes its keyboard and pointer (Session.start_wayland)."""
+    display and takes its keyboard and pointer; with kiosk, it runs its kiosk
+    shell (Session.start_wayland)."""
 
     def __init__(self, accessibility=False, prefix="ledovar-session-", window_manager=False,
-                 wayland=False):
+                 wayland=False, kiosk=False):
         self.accessibility, self.prefix = accessibility, prefix
-        self.window_manager, self.wayland = window_manager, wayland
+        self.window_manager, self.wayland, self.kiosk = window_manager, wayland, kiosk
 
     def __enter__(self):
         # A test ended from outside (a timeout) still ends its session.
@@ -233,7 +247,7 @@ class PrivateSession:
             if self.wayland != "headless":
                 self.session.start_display()
             if self.wayland:
-                self.session.start_wayland(nested=self.wayland == "nested")
+                self.session.start_wayland(nested=self.wayland == "nested", kiosk=self.kiosk)
             if self.window_manager:
                 self.session.start_window_manager()
             self.session.start_bus()

@@ -26,6 +26,7 @@
 #include "ErrorBox.h"
 #include "HelpWindow.h"
 #include "PinoutWindow.h"
+#include "TitleBar.h"
 
 namespace {
 
@@ -48,6 +49,9 @@ std::optional<TText> textOf(QWidget* widget) {
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         return TText{[edit] { return edit->text(); },
                      [edit](const QString& text) { edit->setText(text); }};
+    if (auto* bar = qobject_cast<TitleBar*>(widget))
+        return TText{[bar] { return bar->window()->windowTitle(); },
+                     [bar](const QString& text) { bar->window()->setWindowTitle(text); }};
     return std::nullopt;
 }
 
@@ -173,6 +177,21 @@ private slots:
             }
         };
         for (QWidget* window : windows()) measureWindow(window);
+
+        // The title bar the windows draw where a Wayland compositor leaves
+        // that to them, on the active window and on an inactive one.
+        TitleBar::setWanted(true);
+        CalculatorWindow barred(printer_);
+        TitleBar::setWanted(false);
+        barred.setObjectName(QStringLiteral("barred"));
+        barred.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&barred));
+        for (QWidget* active : {static_cast<QWidget*>(&barred), static_cast<QWidget*>(calculator)}) {
+            active->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(active));
+            measureWindow(&barred);
+        }
+        barred.hide();
 
         // The error box and the quit question, measured while they are shown,
         // then answered OK and No.

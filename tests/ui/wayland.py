@@ -7,12 +7,14 @@ Press action, options checked by their Toggle action).  Nested, weston shows
 its screen in a window of a private Xvfb and takes that display's keyboard
 and pointer as its seat: the same walk is then done with real keys wherever
 the program has one, and real clicks, also on each button of the title bar
-that Qt draws on the calculator and the pinout window, and on their titles.
-Either way the custom field is filled through its editable text.  What the
-program asks of the compositor is read from weston's log of the Wayland
-requests (each window's title and the window it is attached to), what the
-compositor shows from its scene graph.  Prints on the private print server;
-every process is private and ended by its PID.
+that the program draws on the calculator and the pinout window (weston
+leaves decorations to its clients), on their titles, and where Qt's own bar
+had the buttons these windows must not have.  Either way the custom field is
+filled through its editable text.  What the program asks of the compositor
+is read from weston's log of the Wayland requests (each window's title, the
+window it is attached to, and whether it asked to be maximised or
+minimised), what the compositor shows from its scene graph.  Prints on the
+private print server; every process is private and ended by its PID.
 
 Settings (CTest gives them): LEDOVAR_PROGRAM, LEDOVAR_WAYLAND ("headless",
 or "nested" for a compositor with the keyboard of an X display), and the
@@ -24,7 +26,7 @@ import unittest
 from support import atspi, printing
 from support.scenario import (DEFAULTS, PINOUT_TITLE, QUIT_QUESTION, ProgramWalk, accessible_env,
                               program, setting)
-from support.xsession import exit_status, wait_for
+from support.xsession import TITLE_BAR_MIDDLE, exit_status, wait_for
 
 # In a sanitized build: what Qt's Wayland plugin leaks is not Ledovar's.  The
 # suppressions name Qt's functions, which only the full unwinder sees (the
@@ -66,9 +68,11 @@ def toplevels(session):
     return made
 
 
-def maximise_requests(session):
-    """How many times the program's windows have asked to be maximised."""
-    return len(re.findall(r"rq xdg_toplevel@\d+\.set_maximized\(\)", session.read_wayland_log()))
+def state_requests(session):
+    """How many times the program's windows have asked to be maximised or
+    minimised."""
+    return len(re.findall(r"rq xdg_toplevel@\d+\.set_(maximized|minimized)\(\)",
+                          session.read_wayland_log()))
 
 
 def attached_to_calculator(session, title):
@@ -120,9 +124,9 @@ class Wayland(ProgramWalk):
         cls.program = cls.start_program()
 
     @classmethod
-    def start_program(cls):
+    def start_program(cls, **env):
         return cls.session.start([program()], env=accessible_env(
-            cls.session.env, **SANITIZER_OPTIONS, **printing.client_env()))
+            cls.session.env, **SANITIZER_OPTIONS, **printing.client_env(), **env))
 
     def act(self, keys, window, control, having=None):
         return act(self.session, keys, window, control, having)
@@ -141,8 +145,10 @@ class Wayland(ProgramWalk):
         point = None
         if session.keyboard_env and places:
             window, (left, top, right, _) = places
-            point = next(((x, top + 12) for x in range(left + 12, right - 12, 20)
-                          if not (window[0] <= x < window[2] and window[1] <= top + 12 < window[3])),
+            # On the title bar, left of its buttons.
+            y = top + TITLE_BAR_MIDDLE
+            point = next(((x, y) for x in range(left + 12, right - 60, 20)
+                          if not (window[0] <= x < window[2] and window[1] <= y < window[3])),
                          None)
         if point:
             session.click(*point)
@@ -170,21 +176,16 @@ class Wayland(ProgramWalk):
         self.assertTrue(place, f"the compositor shows {title}, to click on its title bar")
         return place
 
-    def check_survives_title_bar(self, title, what, controls):
-        """Maximise, then a double click on the title: the program keeps
-        running, and the window comes back to its own size.  A compositor
-        that finds the window's size wrong ends the connection only at the
-        window's next repaint: after each click the focus goes to each of
-        these two controls in turn, which repaints the window."""
-        # Qt 6.4's title bar takes a double click as two starts of a move;
-        # another may take it as a maximise.
-        for part, clicks, how in (("maximise", 1, "a click on maximise"),
-                                  ("title", 2, "a double click on the title")):
-            asked_before = maximise_requests(self.session)
+    def check_survives_title_bar(self, title, what, controls, parts):
+        """Clicks on parts of the title bar (part, clicks, how): none asks
+        the compositor to maximise or minimise the window, the program keeps
+        running and the window keeps its size.  A compositor that finds the
+        window's size wrong ends the connection only at the window's next
+        repaint: after each click the focus goes to each of these two
+        controls in turn, which repaints the window."""
+        for part, clicks, how in parts:
+            asked_before = state_requests(self.session)
             before = self.click_title_bar(title, part, clicks)
-            if part == "maximise":
-                self.assert_soon(lambda: maximise_requests(self.session) > asked_before,
-                                 f"{how} of {what} asks the compositor to maximise it", 5)
             # Give a change of size the time to happen.
             wait_for(lambda: self.program.poll() is not None, 1)
             back = wait_for(lambda: place_size(self.session.toplevel_view(title))
@@ -195,6 +196,8 @@ class Wayland(ProgramWalk):
             wait_for(lambda: self.program.poll() is not None, 1)
             self.assertTrue(self.program.poll() is None and back,
                             f"{how} of {what} leaves Ledovar running and the window at its size")
+            self.assertEqual(state_requests(self.session), asked_before,
+                             f"{how} of {what} asks the compositor for no maximise or minimise")
 
     def test_01_calculator_window(self):
         # With the nested compositor and the rest of the suite on two
@@ -203,6 +206,10 @@ class Wayland(ProgramWalk):
                          "the calculator window is shown", 60)
         self.assertEqual([window["title"] for window in toplevels(self.session)], ["Ledovar"],
                          "as a Wayland window titled Ledovar")
+        calculator = atspi.windows(self.session)[0]["names"]
+        self.assertTrue({"Minimalizovat", "Zavřít"} <= set(calculator)
+                        and "Maximalizovat" not in calculator,
+                        f"with the program's own title bar, without maximise: {calculator}")
 
     def test_02_defaults(self):
         how = self.act(["Return"], "Ledovar", "OK")
@@ -210,11 +217,11 @@ class Wayland(ProgramWalk):
                          f"{how} shows the defaults' sentence")
 
     def test_03_calculator_title_bar(self):
-        """Maximise and a double click on the title leave the calculator
-        working: Enter still calculates, with a new choice and with the old
-        one again."""
+        """A double click on the title leaves the calculator working: Enter
+        still calculates, with a new choice and with the old one again."""
         self.needs_pointer()
-        self.check_survives_title_bar("Ledovar", "the calculator", ("Konec", "OK"))
+        self.check_survives_title_bar("Ledovar", "the calculator", ("Konec", "OK"),
+                                      [("title", 2, "a double click on the title")])
         for option, sentence in ((THREE_VOLTS, THREE_VOLTS_SENTENCE),
                                  ("1500 mV - tužková baterie", DEFAULTS)):
             atspi.press(self.session, "Ledovar", option)
@@ -246,23 +253,19 @@ class Wayland(ProgramWalk):
         self.check_closed(self.act(["alt+o"], PINOUT_TITLE, "OK"), PINOUT_TITLE)
 
     def test_07_pinout_title_bar(self):
-        """The pinout window's title-bar buttons: maximise and a double click
-        on the title leave it as it was, minimise leaves the program running,
-        and close hides it."""
+        """The pinout window's title bar, a dialog's: a double click on the
+        title, and clicks where Qt's bar had maximise and minimise, leave it
+        as it was; its close button hides it."""
         self.needs_pointer()
-        session = self.session
         self.check_opened(self.act(["alt+v"], "Ledovar", "Vývody diody"), PINOUT_TITLE)
-        self.check_survives_title_bar(PINOUT_TITLE, "the pinout window", ("Tisk", "OK"))
-        self.click_title_bar(PINOUT_TITLE, "minimise")
-        self.assertTrue(wait_for(lambda: not session.toplevel_view(PINOUT_TITLE), 5)
-                        and self.program.poll() is None,
-                        "a click on minimise hides the pinout window, and Ledovar keeps running")
-        atspi.press(session, PINOUT_TITLE, "OK")
-        self.check_closed("its OK", PINOUT_TITLE)
-        # The compositor has left no window active: the user clicks the
-        # calculator.
-        self.click_title_bar("Ledovar", "title")
-        self.check_opened(self.act(["alt+v"], "Ledovar", "Vývody diody"), PINOUT_TITLE)
+        names = next(window["names"] for window in atspi.windows(self.session)
+                     if window["title"] == PINOUT_TITLE)
+        self.assertTrue("Zavřít" in names and "Minimalizovat" not in names,
+                        f"its bar has close and no minimise: {names}")
+        self.check_survives_title_bar(PINOUT_TITLE, "the pinout window", ("Tisk", "OK"), [
+            ("title", 2, "a double click on the title"),
+            ("Qt's maximise", 1, "a click where Qt's bar had maximise"),
+            ("Qt's minimise", 1, "a click where Qt's bar had minimise")])
         self.click_title_bar(PINOUT_TITLE, "close")
         self.check_closed("a click on its close button", PINOUT_TITLE)
 
@@ -288,10 +291,10 @@ class Wayland(ProgramWalk):
         self.act(["Return"], "Warning", "Yes")
         self.assertEqual(exit_status(self.program), 0, "answering Yes ends Ledovar")
 
-    def start_again(self):
-        """A new start of the program, ended with the test if it is left
-        running."""
-        started = self.start_program()
+    def start_again(self, **env):
+        """A new start of the program (with these settings more), ended with
+        the test if it is left running."""
+        started = self.start_program(**env)
         self.addCleanup(self.session.end, started)
         self.assert_soon(lambda: atspi.titles(self.session) == ["Ledovar"],
                          "Ledovar starts again", 60)
@@ -316,12 +319,74 @@ class Wayland(ProgramWalk):
         atspi.press(self.session, QUIT_QUESTION, "Yes")
         self.assertEqual(exit_status(started), 0, "answering Yes ends Ledovar")
 
-    def test_12_calculator_close_button(self):
+    def close_from_icon_menu(self):
+        """Zavřít from the calculator's system menu, which its icon opens,
+        with the keys: Up from no item picks the last one."""
+        popups = self.session.read_wayland_log().count("get_popup(")
+        self.click_title_bar("Ledovar", "icon")
+        self.assert_soon(lambda: self.session.read_wayland_log().count("get_popup(") > popups,
+                         "a click on the calculator's icon opens its menu")
+        self.session.press_keys("Up", "Return")
+
+    def test_12_calculator_closed(self):
+        """Each way of closing the calculator that its frame gives ends
+        Ledovar at once."""
         self.needs_pointer()
-        started = self.start_again()
-        self.click_title_bar("Ledovar", "close")
-        self.assertEqual(exit_status(started), 0,
-                         "a click on the calculator's close button ends Ledovar")
+        for how, close in (
+                ("a click on its close button", lambda: self.click_title_bar("Ledovar", "close")),
+                ("Alt+F4", lambda: self.session.press_keys("alt+F4")),
+                ("Zavřít in the menu of its icon", self.close_from_icon_menu)):
+            started = self.start_again()
+            # Once the compositor has made it the active window.
+            wait_for(lambda: any(shown["title"] == "Ledovar" and shown["active"]
+                                 for shown in atspi.windows(self.session)))
+            close()
+            self.assertEqual(exit_status(started), 0, f"{how} ends Ledovar")
+
+    def test_13_no_decorations_asked_for(self):
+        """A user who turns Qt's decorations off gets no title bar from the
+        program either: the calculator is its client area alone."""
+        started = self.start_again(QT_WAYLAND_DISABLE_WINDOWDECORATION="1")
+        names = atspi.windows(self.session)[0]["names"]
+        self.assertNotIn("Zavřít", names, "no title bar of the program's own")
+        self.assertEqual(place_size(wait_for(lambda: self.session.toplevel_view("Ledovar"))),
+                         (457, 265), "none of Qt's either")
+        atspi.press(self.session, "Ledovar", "Konec")
+        self.assert_soon(lambda: QUIT_QUESTION in atspi.titles(self.session),
+                         "and asks before quitting")
+        atspi.press(self.session, QUIT_QUESTION, "Yes")
+        self.assertEqual(exit_status(started), 0, "answering Yes ends Ledovar")
+
+
+# Nested: on the headless backend the kiosk shell never shows the window.
+@unittest.skipUnless(setting("LEDOVAR_WAYLAND") == "nested", "run once, with the nested run")
+class KioskShell(ProgramWalk):
+    """Under weston's kiosk shell, which shows every main window full screen
+    whatever it asks and keeps it so: the calculator takes the size it is
+    given instead of losing the connection, and keeps working."""
+    session_options = {"accessibility": True, "wayland": "nested", "kiosk": True,
+                       "prefix": "ledovar-kiosk-"}
+
+    def test_full_screen_calculator(self):
+        started = self.session.start([program()], env=accessible_env(self.session.env,
+                                                                     **SANITIZER_OPTIONS))
+        self.addCleanup(self.session.end, started)
+        self.assert_soon(lambda: atspi.titles(self.session) == ["Ledovar"],
+                         "the calculator window is shown", 60)
+        size = self.assert_soon(lambda: place_size(self.session.toplevel_view("Ledovar")),
+                                "the compositor shows it")
+        self.assertTrue(size[0] > 457 + 2 and size[1] > 265 + 24 + 2,
+                        f"it takes the screen it is given, larger than it and its frame: {size}")
+        for control in ("Konec", "OK"):  # repaints the window
+            atspi.focus(self.session, "Ledovar", control)
+        atspi.press(self.session, "Ledovar", "OK")
+        self.assert_soon(lambda: DEFAULTS in atspi.names(self.session),
+                         "it still calculates, full screen")
+        atspi.press(self.session, "Ledovar", "Konec")
+        self.assert_soon(lambda: QUIT_QUESTION in atspi.titles(self.session),
+                         "and asks before quitting")
+        atspi.press(self.session, QUIT_QUESTION, "Yes")
+        self.assertEqual(exit_status(started), 0, "answering Yes ends Ledovar")
 
 
 if __name__ == "__main__":
