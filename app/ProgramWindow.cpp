@@ -96,6 +96,12 @@ bool ProgramWindow::eventFilter(QObject* watched, QEvent* event) {
             pressDefaultOrFocusedButton();
             return true;
         }
+        // What a window manager binds, where the window is its own frame;
+        // caught ahead of the focused button, which would take the Space.
+        if (titleBar_ && key->key() == Qt::Key_Space && key->modifiers() == Qt::AltModifier) {
+            titleBar_->showSystemMenu();
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

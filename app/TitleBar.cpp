@@ -213,11 +213,12 @@ void TitleBar::mousePressEvent(QMouseEvent* event) {
     if (window()->windowHandle()) window()->windowHandle()->startSystemMove();
 }
 
-// The main window's icon opens its system menu: what its buttons do.
 void TitleBar::showSystemMenu() {
     QMenu menu(this);
-    menu.addAction(QStringLiteral("Minimalizovat"), window(), &QWidget::showMinimized);
-    menu.addSeparator();
+    if (kind_ == Kind::Main) {
+        menu.addAction(QStringLiteral("Minimalizovat"), window(), &QWidget::showMinimized);
+        menu.addSeparator();
+    }
     menu.addAction(QStringLiteral("Zavřít"), window(), &QWidget::close)
         ->setShortcut(QKeySequence(QStringLiteral("Alt+F4")));
     menu.exec(mapToGlobal(QPoint(0, height())));

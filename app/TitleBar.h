@@ -43,6 +43,10 @@ public:
     // The title as drawn, elided only when it cannot fit.
     QString shownTitle() const;
 
+    // The window's menu of what its buttons do, under the bar's left end;
+    // what the icon and Alt+Space open.
+    void showSystemMenu();
+
     QSize sizeHint() const override;
 
 protected:
@@ -53,7 +57,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void showSystemMenu();
     QFont titleFont() const;
     QRect iconRect() const;
 

@@ -1037,22 +1037,39 @@ private slots:
         QTest::keyClick(barred.pinoutWindow(), Qt::Key_F4, Qt::AltModifier);
         QVERIFY(!barred.pinoutWindow()->isVisible());
 
-        // The calculator's icon opens its system menu: minimise, close.
-        QStringList menuItems;
-        QTimer menuShown;
-        menuShown.setSingleShot(true);
-        connect(&menuShown, &QTimer::timeout, [&menuItems] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu) return;
-            for (const QAction* action : menu->actions())
-                if (!action->isSeparator())
-                    menuItems << action->text() + ' ' + action->shortcut().toString();
-            menu->close();
-        });
-        menuShown.start(0);
-        QTest::mousePress(const_cast<TitleBar*>(bar), Qt::LeftButton, {},
-                          QPoint(10, bar->height() / 2));
-        QCOMPARE(menuItems, QStringList({"Minimalizovat ", "Zavřít Alt+F4"}));
+        // The calculator's icon opens its system menu: minimise, close; so
+        // does Alt+Space, also where a button has the focus.  A dialog's menu
+        // only closes.
+        const auto menuOpenedBy = [](const std::function<void()>& open) {
+            QStringList items;
+            QTimer::singleShot(0, [&items] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu) return;
+                for (const QAction* action : menu->actions())
+                    if (!action->isSeparator())
+                        items << action->text() + ' ' + action->shortcut().toString();
+                menu->close();
+            });
+            open();
+            return items;
+        };
+        const QStringList mainMenu({"Minimalizovat ", "Zavřít Alt+F4"});
+        QCOMPARE(menuOpenedBy([bar] {
+                     QTest::mousePress(const_cast<TitleBar*>(bar), Qt::LeftButton, {},
+                                       QPoint(10, bar->height() / 2));
+                 }),
+                 mainMenu);
+        QPushButton* ok = button(&barred, "okButton");
+        ok->setFocus();
+        QCOMPARE(menuOpenedBy([ok] { QTest::keyClick(ok, Qt::Key_Space, Qt::AltModifier); }),
+                 mainMenu);
+        barred.showPinout();
+        QVERIFY(QTest::qWaitForWindowActive(barred.pinoutWindow()));
+        QCOMPARE(menuOpenedBy([&barred] {
+                     QTest::keyClick(barred.pinoutWindow(), Qt::Key_Space, Qt::AltModifier);
+                 }),
+                 QStringList({"Zavřít Alt+F4"}));
+        barred.pinoutWindow()->close();
 
         // The quit question gets a dialog's bar too, above its contents; its
         // close answers No.
