@@ -84,6 +84,14 @@ def attached_to_calculator(session, title):
                 and shown[-1]["parent"] == made[0]["id"])
 
 
+def check_quits(case, started):
+    """Konec asks before quitting, and Yes ends the program started."""
+    atspi.press(case.session, "Ledovar", "Konec")
+    case.assert_soon(lambda: QUIT_QUESTION in atspi.titles(case.session), "and asks before quitting")
+    atspi.press(case.session, QUIT_QUESTION, "Yes")
+    case.assertEqual(exit_status(started), 0, "answering Yes ends Ledovar")
+
+
 def act(session, keys, window, control, having=None):
     """What a user does with these keys, where the compositor has a keyboard;
     otherwise the named control's action through the accessibility bus.
@@ -313,19 +321,15 @@ class Wayland(ProgramWalk):
         atspi.press(self.session, "Ledovar", "OK")
         self.assert_soon(lambda: THREE_VOLTS_SENTENCE in atspi.names(self.session),
                          "the minimised calculator still calculates")
-        atspi.press(self.session, "Ledovar", "Konec")
-        self.assert_soon(lambda: QUIT_QUESTION in atspi.titles(self.session),
-                         "and asks before quitting")
-        atspi.press(self.session, QUIT_QUESTION, "Yes")
-        self.assertEqual(exit_status(started), 0, "answering Yes ends Ledovar")
+        check_quits(self, started)
 
-    def close_from_icon_menu(self):
-        """Zavřít from the calculator's system menu, which its icon opens,
+    def close_from_menu(self, how, open_menu):
+        """Zavřít from the calculator's system menu, opened as `how` says,
         with the keys: Up from no item picks the last one."""
         popups = self.session.read_wayland_log().count("get_popup(")
-        self.click_title_bar("Ledovar", "icon")
+        open_menu()
         self.assert_soon(lambda: self.session.read_wayland_log().count("get_popup(") > popups,
-                         "a click on the calculator's icon opens its menu")
+                         f"{how} opens the calculator's menu")
         self.session.press_keys("Up", "Return")
 
     def test_12_calculator_closed(self):
@@ -335,7 +339,12 @@ class Wayland(ProgramWalk):
         for how, close in (
                 ("a click on its close button", lambda: self.click_title_bar("Ledovar", "close")),
                 ("Alt+F4", lambda: self.session.press_keys("alt+F4")),
-                ("Zavřít in the menu of its icon", self.close_from_icon_menu)):
+                ("Zavřít in the menu of its icon",
+                 lambda: self.close_from_menu("a click on its icon",
+                                              lambda: self.click_title_bar("Ledovar", "icon"))),
+                ("Zavřít in the menu Alt+Space opens",
+                 lambda: self.close_from_menu("Alt+Space",
+                                              lambda: self.session.press_keys("alt+space")))):
             started = self.start_again()
             # Once the compositor has made it the active window.
             wait_for(lambda: any(shown["title"] == "Ledovar" and shown["active"]
@@ -351,11 +360,7 @@ class Wayland(ProgramWalk):
         self.assertNotIn("Zavřít", names, "no title bar of the program's own")
         self.assertEqual(place_size(wait_for(lambda: self.session.toplevel_view("Ledovar"))),
                          (457, 265), "none of Qt's either")
-        atspi.press(self.session, "Ledovar", "Konec")
-        self.assert_soon(lambda: QUIT_QUESTION in atspi.titles(self.session),
-                         "and asks before quitting")
-        atspi.press(self.session, QUIT_QUESTION, "Yes")
-        self.assertEqual(exit_status(started), 0, "answering Yes ends Ledovar")
+        check_quits(self, started)
 
 
 # Nested: on the headless backend the kiosk shell never shows the window.
@@ -382,11 +387,7 @@ class KioskShell(ProgramWalk):
         atspi.press(self.session, "Ledovar", "OK")
         self.assert_soon(lambda: DEFAULTS in atspi.names(self.session),
                          "it still calculates, full screen")
-        atspi.press(self.session, "Ledovar", "Konec")
-        self.assert_soon(lambda: QUIT_QUESTION in atspi.titles(self.session),
-                         "and asks before quitting")
-        atspi.press(self.session, QUIT_QUESTION, "Yes")
-        self.assertEqual(exit_status(started), 0, "answering Yes ends Ledovar")
+        check_quits(self, started)
 
 
 if __name__ == "__main__":
