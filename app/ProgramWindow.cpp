@@ -96,12 +96,8 @@ bool ProgramWindow::eventFilter(QObject* watched, QEvent* event) {
             pressDefaultOrFocusedButton();
             return true;
         }
-        // What a window manager binds, where the window is its own frame;
-        // caught ahead of the focused button, which would take the Space.
-        if (titleBar_ && key->key() == Qt::Key_Space && key->modifiers() == Qt::AltModifier) {
-            titleBar_->showSystemMenu();
-            return true;
-        }
+        // Ahead of the focused button, which would take Alt+Space's Space.
+        if (titleBar_ && titleBar_->takeKey(*key)) return true;
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -180,11 +176,6 @@ void ProgramWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         if (cancelButton_) cancelButton_->click();
         return;  // never the dialog's own reject()
-    }
-    // What a window manager does, where the window is its own frame.
-    if (titleBar_ && event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier) {
-        close();
-        return;
     }
     QDialog::keyPressEvent(event);
 }

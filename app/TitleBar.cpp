@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,6 +18,10 @@ namespace {
 constexpr int kMargin = 4;
 constexpr int kBorder = 1;
 constexpr int kIconSize = 16;
+
+// The buttons' names for screen readers, and their items in the menu.
+const QString kMinimise = QStringLiteral("Minimalizovat");
+const QString kClose = QStringLiteral("Zavřít");
 
 std::optional<bool>& wantedOverride() {
     static std::optional<bool> wanted;
@@ -116,12 +121,11 @@ TitleBar::TitleBar(QWidget* window, Kind kind) : QWidget(window), kind_(kind) {
     // for buttons back into a framed one.
     window->setWindowFlags((window->windowFlags() & Qt::WindowType_Mask) | Qt::FramelessWindowHint);
     if (kind == Kind::Main) {
-        auto* minimise = new TitleBarButton(TitleBarButton::Glyph::Minimise,
-                                            QStringLiteral("Minimalizovat"), this);
+        auto* minimise = new TitleBarButton(TitleBarButton::Glyph::Minimise, kMinimise, this);
         connect(minimise, &QAbstractButton::clicked, window, &QWidget::showMinimized);
         buttons_ << minimise;
     }
-    auto* close = new TitleBarButton(TitleBarButton::Glyph::Close, QStringLiteral("Zavřít"), this);
+    auto* close = new TitleBarButton(TitleBarButton::Glyph::Close, kClose, this);
     connect(close, &QAbstractButton::clicked, window, &QWidget::close);
     buttons_ << close;
     // Its width, title, icon and activation are the window's.
@@ -213,13 +217,26 @@ void TitleBar::mousePressEvent(QMouseEvent* event) {
     if (window()->windowHandle()) window()->windowHandle()->startSystemMove();
 }
 
+bool TitleBar::takeKey(const QKeyEvent& key) {
+    if (key.modifiers() != Qt::AltModifier) return false;
+    if (key.key() == Qt::Key_F4) {
+        window()->close();
+        return true;
+    }
+    if (key.key() == Qt::Key_Space) {
+        showSystemMenu();
+        return true;
+    }
+    return false;
+}
+
 void TitleBar::showSystemMenu() {
     QMenu menu(this);
     if (kind_ == Kind::Main) {
-        menu.addAction(QStringLiteral("Minimalizovat"), window(), &QWidget::showMinimized);
+        menu.addAction(kMinimise, window(), &QWidget::showMinimized);
         menu.addSeparator();
     }
-    menu.addAction(QStringLiteral("Zavřít"), window(), &QWidget::close)
+    menu.addAction(kClose, window(), &QWidget::close)
         ->setShortcut(QKeySequence(QStringLiteral("Alt+F4")));
     menu.exec(mapToGlobal(QPoint(0, height())));
 }

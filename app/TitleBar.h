@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QKeyEvent;
 
 // A bar across the top of its window.  A press on the bar moves the window;
 // a double click does nothing.  The buttons never take the focus.  A main
@@ -43,9 +44,10 @@ public:
     // The title as drawn, elided only when it cannot fit.
     QString shownTitle() const;
 
-    // The window's menu of what its buttons do, under the bar's left end;
-    // what the icon and Alt+Space open.
-    void showSystemMenu();
+    // The keys a window manager binds, where the window is its own frame:
+    // Alt+F4 closes the window, Alt+Space opens its system menu.  Returns
+    // whether the key was one of them.
+    bool takeKey(const QKeyEvent& key);
 
     QSize sizeHint() const override;
 
@@ -57,6 +59,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The window's menu of what its buttons do, under the bar's left end.
+    void showSystemMenu();
     QFont titleFont() const;
     QRect iconRect() const;
 
