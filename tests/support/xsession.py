@@ -179,6 +179,17 @@ class Session:
         subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], env=self.keyboard_env,
                        capture_output=True, check=True)
 
+    def hold_keys(self, keys, seconds=0.15):
+        """A chord held down as long as a person holds it (xdotool's own key
+        presses last a few milliseconds), into a nested compositor's seat."""
+        for action in ("keydown", "keyup"):
+            # Not --clearmodifiers: on keyup it would press the chord's own
+            # modifier again.
+            subprocess.run(["xdotool", action, keys], env=self.keyboard_env, capture_output=True,
+                           check=True)
+            if action == "keydown":
+                time.sleep(seconds)
+
     def click(self, x, y, clicks=1):
         """Real clicks (a double click with clicks=2) at this point of a
         nested compositor's screen."""

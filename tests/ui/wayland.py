@@ -344,7 +344,7 @@ class Wayland(ProgramWalk):
                                               lambda: self.click_title_bar("Ledovar", "icon"))),
                 ("Zavřít in the menu Alt+Space opens",
                  lambda: self.close_from_menu("Alt+Space",
-                                              lambda: self.session.press_keys("alt+space")))):
+                                              lambda: self.session.hold_keys("alt+space")))):
             started = self.start_again()
             # Once the compositor has made it the active window.
             wait_for(lambda: any(shown["title"] == "Ledovar" and shown["active"]
