@@ -8,16 +8,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QPushButton>
-#include <QThread>
 #include <QtTest>
-#include <atomic>
 
 #include "Application.h"
 #include "CalculatorWindow.h"
@@ -25,259 +18,19 @@
 #include "ErrorBox.h"
 #include "ModalAnswer.h"
 #include "PinoutWindow.h"
+#include "PrintServer.h"
+#include "PrintedPage.h"
 #include "Printer.h"
+#include "ProgramClock.h"
+#include "ServerGate.h"
 
 namespace {
 
 CalculatorWindow* calculator = nullptr;
 
-constexpr auto kQueue = "ledovar-pdf";  // the server's default queue
-constexpr auto kOtherQueue = "ledovar-other";
 constexpr int kDeadlineMs = 5000;
 // The longest a window may leave an event unanswered.
 constexpr qint64 kLongestStallMs = 100;
-
-// Runs cups_server.py, as the run that started this test gave it; true when
-// it succeeds.
-bool cupsServer(const QStringList& arguments) {
-    const QJsonArray command = QJsonDocument::fromJson(qgetenv("LEDOVAR_CUPS_SERVER")).array();
-    QStringList argv;
-    for (const QJsonValue& part : command) argv << part.toString();
-    if (argv.isEmpty()) return false;
-    const QString program = argv.takeFirst();
-    QProcess script;
-    script.start(program, argv + arguments);
-    return script.waitForFinished(60000) && script.exitStatus() == QProcess::NormalExit &&
-           script.exitCode() == 0;
-}
-
-// A queue like the server's default one, on its own default paper.
-bool addQueue(const QString& name, const QString& pageSize = QString()) {
-    QStringList arguments{"queue", qEnvironmentVariable("LEDOVAR_CUPS_STATE"), name};
-    if (!pageSize.isEmpty()) arguments << pageSize;
-    return cupsServer(arguments);
-}
-
-// Runs one of the CUPS tools (on the PATH cups_server.py gives) against the
-// private server.
-void cupsTool(const QString& program, const QStringList& arguments) {
-    QProcess tool;
-    tool.start(program, arguments);
-    QVERIFY2(tool.waitForFinished(30000) && tool.exitCode() == 0,
-             qPrintable(program + ": " + tool.readAllStandardError()));
-}
-
-// A print server of the test's own, started and stopped with cups_server.py;
-// it never outlives the test.
-class PrivateServer {
-public:
-    ~PrivateServer() { stop(); }
-    bool start() { return run("start"); }
-    bool stop() { return run("stop"); }
-    QString socket() const {
-        QFile record(state_.filePath("server.json"));
-        record.open(QIODevice::ReadOnly);
-        return QJsonDocument::fromJson(record.readAll())["socket"].toString();
-    }
-
-private:
-    bool run(const char* action) { return cupsServer({action, state_.path()}); }
-    QTemporaryDir state_;
-};
-
-// A socket in front of a print server, on a thread of its own so that it
-// keeps going whatever the GUI thread does.  It passes requests on, but holds
-// those of one IPP operation (and all that follow on their connection) until
-// opened or cut; with no server behind it, it accepts and never answers.
-class ServerGate {
-public:
-    static constexpr int kNone = -1;  // hold no operation
-    static constexpr int kAny = 0;    // hold every request
-    static constexpr int kCreateJob = 0x0005;
-    static constexpr int kSendDocument = 0x0006;
-
-    ServerGate(const QString& server, int heldOperation) : server_(server), held_(heldOperation) {
-        context_.moveToThread(&thread_);
-        thread_.start();
-        QMetaObject::invokeMethod(
-            &context_, [this] { listen(); }, Qt::BlockingQueuedConnection);
-    }
-    ~ServerGate() {
-        QMetaObject::invokeMethod(
-            &context_,
-            [this] {
-                links_.clear();
-                qDeleteAll(context_.children());
-                context_.moveToThread(qApp->thread());
-            },
-            Qt::BlockingQueuedConnection);
-        thread_.quit();
-        thread_.wait();
-    }
-    ServerGate(const ServerGate&) = delete;
-    ServerGate& operator=(const ServerGate&) = delete;
-
-    QByteArray socket() const { return folder_.filePath("gate.sock").toUtf8(); }
-    bool listening() const { return listening_; }
-    int connections() const { return connections_; }
-    int holding() const { return holding_; }  // requests held back now
-
-    // Holds every request from now on, as a server that stalls.
-    void holdAll() { held_ = kAny; }
-    // Passes on what it holds, and holds nothing more.
-    void open() { release(false); }
-    // Drops the connections it holds.
-    void cut() { release(true); }
-
-private:
-    struct Link {
-        QLocalSocket* client = nullptr;
-        QLocalSocket* server = nullptr;
-        QByteArray unsent;
-        bool classified = false;  // the current request's operation is known
-        bool holding = false;
-    };
-
-    void listen() {
-        auto* listener = new QLocalServer(&context_);
-        listening_ = listener->listen(QString::fromUtf8(socket()));
-        QObject::connect(listener, &QLocalServer::newConnection, listener, [this, listener] {
-            while (QLocalSocket* client = listener->nextPendingConnection()) accept(client);
-        });
-    }
-
-    void accept(QLocalSocket* client) {
-        ++connections_;
-        if (server_.isEmpty()) return;  // read nothing, answer nothing
-        auto link = std::make_shared<Link>();
-        link->client = client;
-        link->server = new QLocalSocket(client);
-        links_.push_back(link);
-        // The connections live as long as the client socket, and keep the link.
-        const auto up = [this, link] { forward(*link); };
-        QObject::connect(client, &QLocalSocket::readyRead, client, up);
-        QObject::connect(link->server, &QLocalSocket::connected, client, up);
-        QObject::connect(link->server, &QLocalSocket::readyRead, client,
-                         [link] { link->client->write(link->server->readAll()); });
-        QObject::connect(link->server, &QLocalSocket::disconnected, client,
-                         [link] { link->client->disconnectFromServer(); });
-        QObject::connect(link->server, &QLocalSocket::errorOccurred, client,
-                         [link] { link->client->disconnectFromServer(); });
-        QObject::connect(client, &QLocalSocket::disconnected, client, [this, link] {
-            if (link->holding) --holding_;
-            link->holding = false;
-            link->server->abort();
-            link->client->deleteLater();
-            std::erase(links_, link);
-        });
-        link->server->connectToServer(server_);
-    }
-
-    // The IPP operation of a request (an HTTP POST), once enough of it is in.
-    static int operation(const QByteArray& request) {
-        const qsizetype headerEnd = request.indexOf("\r\n\r\n");
-        if (headerEnd < 0) return kNone;
-        qsizetype body = headerEnd + 4;
-        if (request.left(headerEnd).toLower().contains("transfer-encoding: chunked")) {
-            const qsizetype sizeEnd = request.indexOf("\r\n", body);
-            if (sizeEnd < 0) return kNone;
-            body = sizeEnd + 2;
-        }
-        if (request.size() < body + 4) return kNone;
-        return (static_cast<uchar>(request[body + 2]) << 8) | static_cast<uchar>(request[body + 3]);
-    }
-
-    // Passes the client's bytes on; a request's are kept until its operation
-    // is known, and from a held operation on, the connection's are left unread.
-    void forward(Link& link) {
-        if (link.holding || link.server->state() != QLocalSocket::ConnectedState) return;
-        const QByteArray data = link.client->readAll();
-        if (data.startsWith("POST ")) link.classified = false;
-        link.unsent += data;
-        if (!link.classified) {
-            const int op = operation(link.unsent);
-            if (op == kNone) return;
-            link.classified = true;
-            const int held = held_;
-            if (held == kAny || (held != kNone && op == held)) {
-                link.holding = true;
-                ++holding_;
-                return;
-            }
-        }
-        link.server->write(link.unsent);
-        link.unsent.clear();
-    }
-
-    void release(bool drop) {
-        QMetaObject::invokeMethod(
-            &context_,
-            [this, drop] {
-                held_ = kNone;
-                for (const auto& link : std::vector(links_)) {
-                    if (!link->holding) continue;
-                    link->holding = false;
-                    --holding_;
-                    if (drop) {
-                        link->server->abort();
-                        link->client->abort();
-                    } else {
-                        forward(*link);
-                    }
-                }
-            },
-            Qt::BlockingQueuedConnection);
-    }
-
-    QTemporaryDir folder_;
-    const QString server_;
-    std::atomic<int> held_;
-    std::atomic<bool> listening_ = false;
-    std::atomic<int> connections_ = 0;
-    std::atomic<int> holding_ = 0;
-    QThread thread_;
-    QObject context_;
-    std::vector<std::shared_ptr<Link>> links_;  // on the gate's thread only
-};
-
-// Points the printing (and the test's own libcups calls) at another server
-// for as long as it lives.
-class ServerSwitch {
-public:
-    explicit ServerSwitch(const QByteArray& server) : own_(qgetenv("CUPS_SERVER")) {
-        qputenv("CUPS_SERVER", server);
-        cupsSetServer(nullptr);  // forget the server already looked up
-    }
-    ~ServerSwitch() {
-        qputenv("CUPS_SERVER", own_);
-        cupsSetServer(nullptr);
-    }
-    ServerSwitch(const ServerSwitch&) = delete;
-    ServerSwitch& operator=(const ServerSwitch&) = delete;
-
-private:
-    QByteArray own_;
-};
-
-struct JobCounts {
-    int completed = 0;
-    int unfinished = 0;  // pending, held or printing
-    int total = 0;
-    bool operator==(const JobCounts&) const = default;
-};
-
-JobCounts jobCounts() {
-    cups_job_t* jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
-    JobCounts counts;
-    for (int i = 0; i < count; ++i) {
-        if (jobs[i].state == IPP_JSTATE_COMPLETED) ++counts.completed;
-        if (jobs[i].state < IPP_JSTATE_STOPPED) ++counts.unfinished;
-    }
-    counts.total = std::max(count, 0);
-    cupsFreeJobs(count, jobs);
-    return counts;
-}
 
 Printer* printer = nullptr;  // the one the pinout window prints with
 
@@ -318,133 +71,6 @@ ModalAnswer printAndAnswer() {
         },
         Qt::Key_Return);
 }
-
-QString tool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The smallest rectangle around whatever is not white, in millimetres.
-QRectF inkedMillimetres(const QImage& page, qreal dpi) {
-    int left = page.width(), top = page.height(), right = -1, bottom = -1;
-    for (int y = 0; y < page.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(page.constScanLine(y));
-        for (int x = 0; x < page.width(); ++x) {
-            if ((row[x] & 0xffffff) == 0xffffff) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    const qreal mm = 25.4 / dpi;
-    return QRectF(left * mm, top * mm, (right + 1 - left) * mm, (bottom + 1 - top) * mm);
-}
-
-// The picture's place on the first page of a PDF, in millimetres from the
-// paper's top-left.
-QRectF pictureOnPage(const QString& pdf) {
-    QTemporaryDir images;
-    constexpr int kDpi = 300;
-    tool("pdftoppm",
-         {"-r", QString::number(kDpi), "-png", "-singlefile", pdf, images.filePath("page")});
-    const QImage page = QImage(images.filePath("page.png")).convertToFormat(QImage::Format_RGB32);
-    return page.isNull() ? QRectF() : inkedMillimetres(page, kDpi);
-}
-
-// The page size pdfinfo reads from a PDF, in points.
-QSizeF pageSizeOf(const QString& pdf) {
-    const QRegularExpressionMatch size =
-        QRegularExpression("Page size: +([0-9.]+) x ([0-9.]+) pts")
-            .match(tool("pdfinfo", {pdf}));
-    return size.hasMatch() ? QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble())
-                           : QSizeF();
-}
-
-// The latest job on a queue of the server, or on any.
-int latestJob(const QString& queue) {
-    cups_job_t* jobs = nullptr;
-    const QByteArray name = queue.toUtf8();
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs,
-                                   queue.isEmpty() ? nullptr : name.constData(), 0,
-                                   CUPS_WHICHJOBS_ALL);
-    int latest = 0;
-    for (int i = 0; i < count; ++i) latest = std::max(latest, jobs[i].id);
-    cupsFreeJobs(count, jobs);
-    return latest;
-}
-
-// The paper the server was asked to print a job on (its "media").
-QString mediaOfJob(int job) {
-    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(job);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                 "media");
-    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/jobs/");
-    ipp_attribute_t* media = ippFindAttribute(response, "media", IPP_TAG_ZERO);
-    const QString name = media ? QString::fromUtf8(ippGetString(media, 0, nullptr)) : QString();
-    ippDelete(response);
-    return name;
-}
-
-// The document of a job as the server received it, in its spool folder.
-QString spooledDocument(int job) {
-    QFile record(QDir(qEnvironmentVariable("LEDOVAR_CUPS_STATE")).filePath("server.json"));
-    record.open(QIODevice::ReadOnly);
-    const QString root = QJsonDocument::fromJson(record.readAll())["root"].toString();
-    return QStringLiteral("%1/spool/d%2-001").arg(root).arg(job, 5, 10, QLatin1Char('0'));
-}
-
-// Nanoseconds the calling thread has spent ready to run but waiting for a
-// processor (the kernel's scheduler statistics); 0 where the kernel keeps none.
-qint64 runQueueWaitNs() {
-    QFile schedstat(QStringLiteral("/proc/thread-self/schedstat"));
-    if (!schedstat.open(QIODevice::ReadOnly)) return 0;
-    const QList<QByteArray> fields = schedstat.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() : 0;
-}
-
-// Milliseconds on the calling thread's clock, less the time it spent waiting
-// for a processor: what other programs on a busy machine cost it is not the
-// program's own delay, and is not counted.
-class ProgramClock {
-public:
-    void start() {
-        wall_.start();
-        waitedNs_ = runQueueWaitNs();
-    }
-    qint64 elapsed() const { return wall_.elapsed() - (runQueueWaitNs() - waitedNs_) / 1000000; }
-    qint64 restart() {
-        const qint64 elapsedMs = elapsed();
-        start();
-        return elapsedMs;
-    }
-
-private:
-    QElapsedTimer wall_;
-    qint64 waitedNs_ = 0;
-};
-
-// Longest time the GUI thread left a 5 ms timer waiting, while it lives.
-class StallMeter {
-public:
-    StallMeter() {
-        clock_.start();
-        timer_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer_, &QTimer::timeout,
-                         [this] { longest_ = std::max(longest_, clock_.restart()); });
-        timer_.start(5);
-    }
-    qint64 longest() const { return std::max(longest_, clock_.elapsed()); }
-
-private:
-    ProgramClock clock_;
-    QTimer timer_;
-    qint64 longest_ = 0;
-};
 
 // Milliseconds until the pinout window has repainted after update().
 qint64 repaintTime() {
@@ -617,26 +243,33 @@ private slots:
         // w68h252.2): the server reports "unknown".  Printable 51.2 × 192 pt
         // from 8.4, 30 pt.
         QTest::newRow("DYMO LabelManager 450, its own default")
-            << dymo << "" << "" << QSizeF(68, 252) << QRectF(2.96, 10.58, 18.06, 22.28)
+            << dymo << ""
+            << "" << QSizeF(68, 252) << QRectF(2.96, 10.58, 18.06, 22.28)
             << "custom_23.99x88.9mm_23.99x88.9mm";
         // The 12 mm label: 34.4 × 252 pt, printable 28.8 × 192 pt from 2.8, 30 pt.
         QTest::newRow("DYMO LabelManager 450, PageSize through lpadmin")
-            << dymo << "w35h252.1" << "" << QSizeF(34.4, 252) << QRectF(0.99, 10.58, 10.16, 12.53)
+            << dymo << "w35h252.1"
+            << "" << QSizeF(34.4, 252) << QRectF(0.99, 10.58, 10.16, 12.53)
             << "custom_12.14x88.9mm_12.14x88.9mm";
         // 62 mm tape: 176 × 284 pt, printable from 4.32, 8.4 pt; the picture fits.
         QTest::newRow("Brother QL-570, its own default")
-            << ptouch << "" << "" << QSizeF(176, 284) << QRectF(1.52, 2.96, 39.69, 48.95)
+            << ptouch << ""
+            << "" << QSizeF(176, 284) << QRectF(1.52, 2.96, 39.69, 48.95)
             << "custom_62.09x100.19mm_62.09x100.19mm";
         // The user's own 62 × 29 mm label, not the queue's default: 176 × 82
         // pt, printable 167.36 × 65.2 pt from 4.32, 8.4 pt.
         QTest::newRow("Brother QL-570, media through the user's lpoptions")
-            << ptouch << "" << "62x29mm" << QSizeF(176, 82) << QRectF(1.52, 2.96, 18.65, 23.00)
+            << ptouch << ""
+            << "62x29mm" << QSizeF(176, 82) << QRectF(1.52, 2.96, 18.65, 23.00)
             << "custom_62.09x28.93mm_62.09x28.93mm";
         QTest::newRow("the user's lpoptions name a paper the queue does not offer")
-            << "paper.ppd" << "A5" << "iso_a3_297x420mm" << QSizeF(420, 595)
-            << QRectF(6.35, 12.70, 39.69, 48.95) << "iso_a5_148x210mm";
-        QTest::newRow("no default paper anywhere")
-            << "no-default.ppd" << "" << "" << QSizeF() << QRectF() << "";
+            << "paper.ppd"
+            << "A5"
+            << "iso_a3_297x420mm" << QSizeF(420, 595) << QRectF(6.35, 12.70, 39.69, 48.95)
+            << "iso_a5_148x210mm";
+        QTest::newRow("no default paper anywhere") << "no-default.ppd"
+                                                   << ""
+                                                   << "" << QSizeF() << QRectF() << "";
     }
     void printsOnTheDefaultPaperWhateverItIsCalled() {
         QFETCH(QString, driver);
@@ -657,7 +290,8 @@ private slots:
             QVERIFY(in.open(QIODevice::ReadOnly));
             QFile out(folder.filePath(driver));
             QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write(in.readAll().replace("*DefaultPageSize: Letter", "*DefaultPageSize: Tabloid"));
+            out.write(
+                in.readAll().replace("*DefaultPageSize: Letter", "*DefaultPageSize: Tabloid"));
             out.close();
             add << "-P" << out.fileName();
         } else {

@@ -1,0 +1,304 @@
+// The calculator driven through its widgets on the offscreen platform: the
+// options and custom fields, OK, the error box and the quit question.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+#include <ctime>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "CalculatorFixture.h"
+#include "Controls.h"
+#include "ErrorBox.h"
+#include "ModalAnswer.h"
+
+namespace {
+
+// CPU time this thread has used.
+qint64 threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+// The calculator's option with this caption.
+QRadioButton* option(const QString& caption) {
+    for (QRadioButton* radio : calculator->findChildren<QRadioButton*>())
+        if (radio->text() == caption) return radio;
+    return nullptr;
+}
+
+}  // namespace
+
+class CalculatorTest : public CalculatorFixture {
+    Q_OBJECT
+
+private slots:
+    void enterRightAfterStartCalculatesTheDefaults() {
+        QCOMPARE(QApplication::focusWidget(), radio(calculator, "battery1500Option"));
+        QVERIFY(label(calculator, "resultLine")->text().isEmpty());
+        QTest::keyClick(radio(calculator, "battery1500Option"), Qt::Key_Return);
+        QCOMPARE(label(calculator, "resultLine")->text(), kDefaultsSentence);
+    }
+
+    // Options by their captions, as the user picks them.
+    void calculatesFromTheCheckedOptionsAndSelectedFields_data() {
+        QTest::addColumn<QString>("battery");
+        QTest::addColumn<QString>("voltage");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("milliamperes");
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<QString>("resistance");
+        const auto row = [](const char* name, const QString& battery, const QString& voltage,
+                            const QString& current, const QString& milliamperes,
+                            const QString& colour, const QString& resistance) {
+            QTest::newRow(name) << battery << voltage << current << milliamperes << colour
+                                << resistance;
+        };
+        const QString v1500 = "1500 mV - tužková baterie", v3000 = "3000 mV - 2 tužkové baterie",
+                      v4500 = "4500 mV - plochá baterie";
+        row("3000 mV, red, 10 mA", v3000, "", "10 mA", "", "Červená", "135.00");
+        row("4500 mV, yellow, 15 mA", v4500, "", "15 mA", "", "Žlutá", "166.67");
+        row("3000 mV, green, 20 mA", v3000, "", "20 mA", "", "Zelená", " 0.00");
+        row("4500 mV, red, 20 mA", v4500, "", "20 mA", "", "Červená", "142.50");
+        row("custom 1650 mV, hex current", "Jiné:", "1650", "Jiný:", "$a", "Červená", " 0.00");
+        row("custom, leading space", "Jiné:", " 1500", "10 mA", "", "Červená", "-15.00");
+        row("unselected garbage", v1500, "garbage", "20 mA", "1.5", "Zelená", "-75.00");
+    }
+    void calculatesFromTheCheckedOptionsAndSelectedFields() {
+        QFETCH(QString, battery);
+        QFETCH(QString, voltage);
+        QFETCH(QString, current);
+        QFETCH(QString, milliamperes);
+        QFETCH(QString, colour);
+        QFETCH(QString, resistance);
+        const QList<QRadioButton*> picked{option(battery), option(current), option(colour)};
+        QVERIFY(!picked.contains(nullptr));
+        for (QRadioButton* option : picked)
+            QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, 8));  // on the indicator
+        QTest::keyClicks(edit(calculator, "customVoltageEdit"), voltage);
+        QTest::keyClicks(edit(calculator, "customCurrentEdit"), milliamperes);
+        for (QRadioButton* option : picked) QVERIFY(option->isChecked());  // typing checks nothing
+        QTest::mouseClick(button(calculator, "okButton"), Qt::LeftButton);
+        QCOMPARE(label(calculator, "resultLine")->text(),
+                 "Odpor rezistoru je " + resistance + " Ohmů.");
+    }
+
+    void anErrorShowsTheBoxAndKeepsThePreviousResult() {
+        QTest::mouseClick(button(calculator, "okButton"), Qt::LeftButton);
+        radio(calculator, "customVoltageOption")->setChecked(true);
+        const ModalAnswer empty =
+            answerModal([] { QTest::mouseClick(button(calculator, "okButton"), Qt::LeftButton); },
+                        Qt::Key_Return);
+        QCOMPARE(empty.title, QStringLiteral("Ledovar"));
+        QCOMPARE(empty.text, QStringLiteral("'' is not a valid integer value."));
+        QCOMPARE(empty.icon, QMessageBox::Critical);
+        QCOMPARE(label(calculator, "resultLine")->text(), kDefaultsSentence);
+
+        radio(calculator, "customVoltageOption")->setChecked(false);
+        radio(calculator, "battery1500Option")->setChecked(true);
+        radio(calculator, "customCurrentOption")->setChecked(true);
+        edit(calculator, "customCurrentEdit")->setText(QStringLiteral("0"));
+        const ModalAnswer zero = answerModal(
+            [] { QTest::keyClick(edit(calculator, "customCurrentEdit"), Qt::Key_Return); },
+            Qt::Key_Escape);
+        QCOMPARE(zero.text, QStringLiteral("Floating point division by zero."));
+        QCOMPARE(label(calculator, "resultLine")->text(), kDefaultsSentence);
+        QVERIFY(calculator->isVisible());
+    }
+
+    void typedMarkupAndHugeTextsAreShownAsPlainText() {
+        radio(calculator, "customVoltageOption")->setChecked(true);
+        edit(calculator, "customVoltageEdit")->setText(QStringLiteral("<b>%s</b>"));
+        const ModalAnswer markup =
+            answerModal([] { QTest::mouseClick(button(calculator, "okButton"), Qt::LeftButton); },
+                        Qt::Key_Return);
+        QCOMPARE(markup.text, QStringLiteral("'<b>%s</b>' is not a valid integer value."));
+        QCOMPARE(markup.shownText, markup.text);               // drawn as typed, not as a bold %s
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);  // gone after answering
+
+        edit(calculator, "customVoltageEdit")->setText(QStringLiteral("Žlutá ů"));
+        const ModalAnswer czech =
+            answerModal([] { QTest::mouseClick(button(calculator, "okButton"), Qt::LeftButton); },
+                        Qt::Key_Return);
+        QCOMPARE(czech.text, QStringLiteral("'Žlutá ů' is not a valid integer value."));
+
+        // A million characters pasted into the field, then OK.
+        const QString huge(1'000'000, QLatin1Char('7'));
+        QApplication::clipboard()->setText(huge);
+        edit(calculator, "customVoltageEdit")->clear();
+        QTest::keyClick(edit(calculator, "customVoltageEdit"), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit(calculator, "customVoltageEdit")->text(), huge);
+        QSize boxSize;
+        QElapsedTimer sinceClick;
+        qint64 shownAfterMs = -1, cpuMs = -1;
+        const qint64 cpuAtClick = threadCpuMs();
+        auto poll = [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                if (shownAfterMs < 0) {
+                    shownAfterMs = sinceClick.elapsed();
+                    cpuMs = threadCpuMs() - cpuAtClick;
+                }
+                boxSize = box->size();
+                box->accept();
+            }
+        };
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, poll);
+        timer.start(1);
+        sinceClick.start();
+        QTest::mouseClick(button(calculator, "okButton"), Qt::LeftButton);
+        timer.stop();
+        qInfo("error box for a 1,000,000-character field shown after %lld ms, %lld ms of CPU time",
+              shownAfterMs, cpuMs);
+        // What is bounded is the program's work for the huge text, its CPU
+        // time, not how long a busy machine took to schedule it.  Loose
+        // enough for a sanitized build; work that grows faster than the text
+        // does fails.
+        QVERIFY2(shownAfterMs >= 0 && cpuMs < 5000, qPrintable(QString::number(cpuMs)));
+        const QSize screen = QApplication::primaryScreen()->availableSize();
+        QVERIFY(!boxSize.isEmpty());
+        QVERIFY2(boxSize.width() <= screen.width() && boxSize.height() <= screen.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(boxSize.width()).arg(boxSize.height())));
+        // Appended rather than "'" + std::string: GCC 12 at -O3 reports a
+        // false -Wrestrict overlap inside std::string's insert (GCC bug 105651).
+        std::string message(1, '\'');
+        message.append(huge.toStdString()).append("' is not a valid integer value");
+        QCOMPARE(ErrorBoxText(message),
+                 "'" + huge.first(59) + " … " + huge.last(29) + "' is not a valid integer value.");
+    }
+
+    // A single-line field takes the first line of a pasted text: a cell of a
+    // spreadsheet or a line of a terminal comes with a line break.
+    void pastedTextKeepsItsFirstLine_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("cursorAfter");  // at the end of the line kept
+        QTest::newRow("line feed") << "" << 0 << "3000\n"
+                                   << "3000" << 4;
+        QTest::newRow("carriage return, line feed") << "" << 0 << "3000\r\n"
+                                                    << "3000" << 4;
+        QTest::newRow("two lines, into a text") << "30" << 1 << "00\n99\n"
+                                                << "3000" << 3;
+        QTest::newRow("a line break first") << "3000" << 4 << "\n7"
+                                            << "3000" << 4;
+    }
+    void pastedTextKeepsItsFirstLine() {
+        QFETCH(QString, before);
+        QFETCH(int, cursor);
+        QFETCH(QString, pasted);
+        QFETCH(QString, after);
+        QFETCH(int, cursorAfter);
+        radio(calculator, "customVoltageOption")->setChecked(true);
+        QApplication::clipboard()->setText(pasted);
+        // The voltage last: it is the one calculated with.
+        for (const char* name : {"customCurrentEdit", "customVoltageEdit"}) {
+            QLineEdit* field = edit(calculator, name);
+            field->setText(before);
+            field->setFocus();
+            field->setCursorPosition(cursor);
+            QTest::keyClick(calculator->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(field->text(), after);
+            QCOMPARE(field->cursorPosition(), cursorAfter);
+        }
+        QTest::keyClick(calculator->windowHandle(), Qt::Key_Return);
+        QCOMPARE(label(calculator, "resultLine")->text(),
+                 QStringLiteral("Odpor rezistoru je 135.00 Ohmů."));
+    }
+
+    void anyErrorReachesTheErrorBox() {
+        const ModalAnswer outOfMemory =
+            answerModal([] { ShowError(std::bad_alloc()); }, Qt::Key_Return);
+        QCOMPARE(outOfMemory.title, QStringLiteral("Ledovar"));
+        QCOMPARE(outOfMemory.icon, QMessageBox::Critical);
+        QCOMPARE(outOfMemory.text, QStringLiteral("std::bad_alloc."));
+        const ModalAnswer other =
+            answerModal([] { ShowError(std::runtime_error("Disk full")); }, Qt::Key_Return);
+        QCOMPARE(other.text, QStringLiteral("Disk full."));
+        QVERIFY(calculator->isVisible());
+    }
+
+    void escAsksAndOnlyYesQuits() {
+        QSignalSpy finished(calculator, &QDialog::finished);
+        const ModalAnswer no = answerModal(
+            [] { QTest::keyClick(radio(calculator, "battery1500Option"), Qt::Key_Escape); },
+            Qt::Key_Escape);
+        QCOMPARE(no.title, QStringLiteral("Warning"));
+        QCOMPARE(no.text, QStringLiteral("Opravdu chcete ukončit program ?"));
+        QCOMPARE(no.icon, QMessageBox::Warning);
+        QVERIFY(calculator->isVisible());
+
+        const ModalAnswer clicked = answerModal(
+            [] { QTest::mouseClick(button(calculator, "quitButton"), Qt::LeftButton); }, Qt::Key_N);
+        QCOMPARE(clicked.title, QStringLiteral("Warning"));
+        QVERIFY(calculator->isVisible());
+        QCOMPARE(finished.count(), 0);
+
+        answerModal([] { QTest::keyClick(edit(calculator, "customCurrentEdit"), Qt::Key_Escape); },
+                    Qt::Key_Return);
+        QVERIFY(!calculator->isVisible());
+        QCOMPARE(finished.count(), 1);
+    }
+
+    void theQuestionsButtonsReadYesAndNo() {
+        const ModalAnswer answer =
+            answerModal([] { button(calculator, "quitButton")->click(); }, Qt::Key_Escape);
+        QStringList buttons = answer.buttons;
+        buttons.sort();
+        QCOMPARE(buttons, QStringList({"&No", "&Yes"}));
+        QCOMPARE(answer.defaultButton, QStringLiteral("&Yes"));
+        QCOMPARE(answer.escapeButton, QStringLiteral("&No"));
+        QVERIFY(calculator->isVisible());
+    }
+
+    // Enter, arriving at the window as a real key does, on a focused button
+    // presses that button and nothing else: an empty "Jiné:" is checked, so
+    // OK pressed too would open an error box afterwards.
+    void enterOnAFocusedButtonPressesOnlyThatButton_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("opens");
+        QTest::addColumn<Qt::Key>("answer");
+        QTest::newRow("help") << "helpButton"
+                              << "Nápověda" << Qt::Key_Return;
+        QTest::newRow("about") << "aboutButton"
+                               << "O autorovi" << Qt::Key_Return;
+        QTest::newRow("quit, answered No") << "quitButton"
+                                           << "Warning" << Qt::Key_Escape;
+    }
+    void enterOnAFocusedButtonPressesOnlyThatButton() {
+        QFETCH(QString, name);
+        QFETCH(QString, opens);
+        QFETCH(Qt::Key, answer);
+        radio(calculator, "customVoltageOption")->setChecked(true);
+        const QString before = label(calculator, "resultLine")->text();
+        int errorBoxes = 0;
+        QTimer errorBoxCloser;
+        connect(&errorBoxCloser, &QTimer::timeout, [&errorBoxes] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && box->icon() == QMessageBox::Critical) {
+                ++errorBoxes;
+                box->reject();
+            }
+        });
+        errorBoxCloser.start(1);
+        button(calculator, qPrintable(name))->setFocus();
+        const ModalAnswer opened = answerModal(
+            [] { QTest::keyClick(calculator->windowHandle(), Qt::Key_Return); }, answer);
+        QCOMPARE(opened.title, opens);
+        QTest::qWait(20);
+        QCOMPARE(errorBoxes, 0);
+        QCOMPARE(label(calculator, "resultLine")->text(), before);
+        QVERIFY(calculator->isVisible());
+    }
+};
+
+QTEST_MAIN(CalculatorTest)
+#include "CalculatorTest.moc"

@@ -1,0 +1,312 @@
+// How the windows look on the offscreen platform: the designed geometry and
+// tab order, fonts, captions that fit, colours, tooltips, pictures and icons.
+
+#include <QApplication>
+#include <QFile>
+#include <QFontInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QtTest>
+#include <limits>
+#include <tuple>
+#include <utility>
+
+#include "CalculatorFixture.h"
+#include "Controls.h"
+#include "ReadableColors.h"
+
+class LookTest : public CalculatorFixture {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        CalculatorFixture::initTestCase();
+        // The program reads its own pictures as PNG: building the windows,
+        // their glyphs and the window icon included, loads no image format
+        // plugin (each costs start-up time, some pull in large libraries).
+        CalculatorWindow window(printer_);
+        window.pinoutWindow();
+        window.helpWindow();
+        window.aboutWindow();
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY(!maps.readAll().contains("/imageformats/"));
+    }
+
+    void controlsHaveTheirDesignedGeometryAndTabOrder() {
+        QCOMPARE(calculator->size(), QSize(457, 265));
+        QCOMPARE(calculator->minimumSize(), calculator->maximumSize());
+        QVERIFY(!(calculator->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(calculator->windowFlags() & Qt::WindowMinimizeButtonHint);
+        const QList<std::pair<QWidget*, QRect>> designed{
+            {control(calculator, "batteryBox"), {0, 0, 161, 129}},
+            {radio(calculator, "battery4500Option"), {6, 72, 139, 17}},
+            {edit(calculator, "customVoltageEdit"), {56, 92, 65, 21}},
+            {label(calculator, "millivoltsLabel"), {128, 96, 15, 13}},
+            {control(calculator, "colorBox"), {320, 0, 137, 129}},
+            {control(calculator, "currentBox"), {168, 0, 145, 129}},
+            {radio(calculator, "customCurrentOption"), {8, 96, 41, 17}},
+            {edit(calculator, "customCurrentEdit"), {56, 92, 65, 21}},
+            {button(calculator, "okButton"), {0, 136, 457, 25}},
+            {label(calculator, "resultCaption"), {8, 168, 56, 13}},
+            {label(calculator, "resultLine"), {8, 184, 449, 25}},
+            {button(calculator, "pinoutButton"), {0, 232, 113, 33}},
+            {button(calculator, "helpButton"), {120, 232, 105, 33}},
+            {button(calculator, "aboutButton"), {232, 232, 105, 33}},
+            {button(calculator, "quitButton"), {344, 232, 113, 33}},
+            {label(helpWindow(), "secondParagraph"), {8, 123, 305, 81}},
+            {button(helpWindow(), "okButton"), {0, 219, 319, 25}},
+            {label(aboutWindow(), "paragraph"), {7, 5, 213, 156}},
+            {button(aboutWindow(), "okButton"), {0, 171, 229, 25}},
+        };
+        for (const auto& [widget, rect] : designed) QCOMPARE(widget->geometry(), rect);
+        QCOMPARE(helpWindow()->size(), QSize(319, 244));
+        QCOMPARE(aboutWindow()->size(), QSize(229, 196));
+
+        // Tab walks battery, colour, current, then the buttons from OK to Konec:
+        // from the first control, each group's checked option (the others are
+        // reached with the arrows), the custom fields, the buttons, and round
+        // to the start.
+        calculator->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(calculator));
+        radio(calculator, "battery1500Option")->setFocus();
+        QStringList walked{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < 10; ++i) {
+            QTest::keyClick(calculator->windowHandle(), Qt::Key_Tab);
+            walked << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(walked,
+                 QStringList({"battery1500Option", "customVoltageEdit", "redOption",
+                              "current10Option", "customCurrentEdit", "okButton", "pinoutButton",
+                              "helpButton", "aboutButton", "quitButton", "battery1500Option"}));
+        QList<QWidget*> order;
+        for (QWidget* w = radio(calculator, "battery1500Option"); order.size() < 20;
+             w = w->nextInFocusChain())
+            if (w->focusPolicy() & Qt::TabFocus) order << w;
+        QCOMPARE(order.indexOf(edit(calculator, "customVoltageEdit")) <
+                     order.indexOf(radio(calculator, "redOption")),
+                 true);
+        QCOMPARE(order.indexOf(radio(calculator, "greenOption")) <
+                     order.indexOf(radio(calculator, "current10Option")),
+                 true);
+        const QList<QWidget*> buttons{
+            button(calculator, "okButton"), button(calculator, "pinoutButton"),
+            button(calculator, "helpButton"), button(calculator, "aboutButton"),
+            button(calculator, "quitButton")};
+        QCOMPARE(order.mid(order.indexOf(button(calculator, "okButton")), 5), buttons);
+        QVERIFY(button(calculator, "okButton")->isDefault());
+        // The access keys (pressed for real in the end-to-end test).
+        QCOMPARE(button(calculator, "okButton")->shortcut(), QKeySequence());
+        QCOMPARE(button(calculator, "pinoutButton")->shortcut(),
+                 QKeySequence(QStringLiteral("Alt+V")));
+        QCOMPARE(button(calculator, "helpButton")->shortcut(),
+                 QKeySequence(QStringLiteral("Alt+N")));
+        QCOMPARE(button(calculator, "aboutButton")->shortcut(),
+                 QKeySequence(QStringLiteral("Alt+O")));
+        QCOMPARE(button(calculator, "quitButton")->shortcut(),
+                 QKeySequence(QStringLiteral("Alt+K")));
+        QCOMPARE(edit(calculator, "customVoltageEdit")->maxLength(),
+                 std::numeric_limits<int>::max());
+    }
+
+    void everyCaptionFitsItsControlInTheResolvedFont() {
+        QCOMPARE(QFontInfo(radio(calculator, "battery1500Option")->font()).family(),
+                 QStringLiteral("Carlito"));
+        // Named outright: Qt searches the whole font list for a family it
+        // cannot find before it tries a stand-in.
+        QCOMPARE(radio(calculator, "battery1500Option")->font().family(),
+                 QStringLiteral("Carlito"));
+        QCOMPARE(QFontInfo(radio(calculator, "battery1500Option")->font()).pixelSize(), 11);
+        QCOMPARE(QFontInfo(label(calculator, "resultLine")->font()).family(),
+                 QStringLiteral("Liberation Serif"));
+        QCOMPARE(QFontInfo(label(calculator, "resultLine")->font()).pixelSize(), 19);
+        QVERIFY(QFontInfo(label(calculator, "resultLine")->font()).bold());
+        QCOMPARE(label(calculator, "resultLine")->palette().color(QPalette::WindowText),
+                 QColor(Qt::black));
+        QCOMPARE(QFontInfo(label(helpWindow(), "firstParagraph")->font()).pixelSize(), 16);
+
+        for (QRadioButton* radio : calculator->findChildren<QRadioButton*>()) {
+            QStyleOptionButton option;
+            option.initFrom(radio);
+            const QRect text =
+                radio->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, radio);
+            QVERIFY2(radio->fontMetrics().horizontalAdvance(radio->text()) <= text.width(),
+                     qPrintable(radio->text()));
+        }
+        for (QLabel* label :
+             {label(calculator, "resultCaption"), label(calculator, "millivoltsLabel")})
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                     qPrintable(label->text()));
+        for (QPushButton* button : calculator->findChildren<QPushButton*>())
+            if (button->window() == calculator)  // not those of the windows it owns
+                QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->text()));
+        label(calculator, "resultLine")
+            ->setText(QStringLiteral("Odpor rezistoru je -2147485298.00 Ohmů."));
+        QVERIFY(label(calculator, "resultLine")
+                    ->fontMetrics()
+                    .horizontalAdvance(label(calculator, "resultLine")->text()) <=
+                label(calculator, "resultLine")->width());
+    }
+
+    // A desktop switched to a dark palette while the program runs: the
+    // designed colours give way where they would vanish and come back after.
+    void designedColoursFollowTheDesktopsPalette() {
+        const QPalette light = QApplication::palette();
+        QPalette dark = light;
+        for (const auto& [role, colour] : {std::pair{QPalette::Window, QColor(0x32, 0x32, 0x32)},
+                                           {QPalette::Button, QColor(0x3a, 0x3a, 0x3a)},
+                                           {QPalette::WindowText, QColor(0xee, 0xee, 0xee)},
+                                           {QPalette::ButtonText, QColor(0xdd, 0xdd, 0xdd)}})
+            dark.setColor(role, colour);
+        const QList<std::tuple<QWidget*, QPalette::ColorRole, QColor>> designed{
+            {label(calculator, "resultLine"), QPalette::WindowText, Qt::black},
+            {label(calculator, "resultCaption"), QPalette::WindowText, QColor(0, 0, 128)},
+            {button(calculator, "okButton"), QPalette::ButtonText, Qt::black},
+        };
+        // It reaches the window as a change of its palette.
+        calculator->setPalette(dark);
+        for (const auto& [widget, role, colour] : designed) {
+            QCOMPARE(widget->palette().color(QPalette::Active, role), dark.color(role));
+            QCOMPARE(widget->palette().color(QPalette::Inactive, role), dark.color(role));
+        }
+        calculator->setPalette(QPalette());  // back to the desktop's light one
+        for (const auto& [widget, role, colour] : designed) {
+            QCOMPARE(widget->palette().color(QPalette::Active, role), colour);
+            QCOMPARE(widget->palette().color(QPalette::Inactive, role), colour);
+        }
+    }
+
+    // Navy, the caption's designed colour, stays on a mid-grey ground only
+    // while it reads at 4.5:1 or better.
+    void designedColourKeptOnlyWhereItIsReadable_data() {
+        QTest::addColumn<QColor>("ground");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("4.70:1") << QColor(0x8b, 0x8b, 0x8b) << true;
+        QTest::newRow("4.28:1") << QColor(0x84, 0x84, 0x84) << false;
+    }
+    void designedColourKeptOnlyWhereItIsReadable() {
+        QFETCH(QColor, ground);
+        QFETCH(bool, kept);
+        const QColor navy(0, 0, 128);
+        const double ratio = ContrastRatio(navy, ground);
+        QVERIFY2(kept ? ratio >= 4.5 && ratio < 4.8 : ratio < 4.5 && ratio > 4.2,
+                 qPrintable(QString::number(ratio)));
+        QPalette grey = QApplication::palette();
+        grey.setColor(QPalette::Window, ground);
+        grey.setColor(QPalette::WindowText, Qt::white);
+        calculator->setPalette(grey);
+        const QColor shown = label(calculator, "resultCaption")
+                                 ->palette()
+                                 .color(QPalette::Active, QPalette::WindowText);
+        calculator->setPalette(QPalette());
+        QCOMPARE(shown, kept ? navy : QColor(Qt::white));
+    }
+
+    void helpTextReadsAsOnePassageWithNothingHidden() {
+        // The first paragraph must end above the second, which must fit its own area.
+        QLabel* firstParagraph = label(helpWindow(), "firstParagraph");
+        QLabel* secondParagraph = label(helpWindow(), "secondParagraph");
+        const QRect first = firstParagraph->contentsRect();
+        const QRect firstText = firstParagraph->fontMetrics().boundingRect(
+            first, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, firstParagraph->text());
+        QVERIFY2(firstParagraph->y() + firstText.bottom() < secondParagraph->y(),
+                 qPrintable(QString::number(firstText.bottom())));
+        const QRect secondText = secondParagraph->fontMetrics().boundingRect(
+            secondParagraph->contentsRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+            secondParagraph->text());
+        QVERIFY2(secondText.height() <= secondParagraph->height(),
+                 qPrintable(QString::number(secondText.height())));
+        QVERIFY(secondParagraph->autoFillBackground());
+        QVERIFY(firstParagraph->alignment() & Qt::AlignTop);
+
+        QLabel* about = label(aboutWindow(), "paragraph");
+        const QRect aboutText = about->fontMetrics().boundingRect(
+            about->contentsRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+            about->text());
+        QVERIFY2(aboutText.height() <= about->height(),
+                 qPrintable(QString::number(aboutText.height())));
+    }
+
+    void tooltipsOnlyOnTheSixControls() {
+        QCOMPARE(qApp->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
+        const QList<std::pair<QWidget*, QString>> expected{
+            {label(calculator, "resultLine"), "Zde se zobrazí výsledek výpočtu"},
+            {button(calculator, "okButton"), "Stiskem tohoto tlačítka vypočítáte odpor rezistoru"},
+            {button(calculator, "pinoutButton"), "Zobrazí okno s obrázkem LED diody"},
+            {button(calculator, "helpButton"), "Nápověda k tomuto programu"},
+            {button(calculator, "aboutButton"), "Něco o programu..."},
+            {button(calculator, "quitButton"), "Ukončení programu"},
+        };
+        int withTooltip = 0;
+        for (QWidget* widget : calculator->findChildren<QWidget*>())
+            withTooltip += !widget->toolTip().isEmpty();
+        QCOMPARE(withTooltip, 6);
+        for (const auto& [widget, tip] : expected) {
+            QCOMPARE(widget->toolTip(), tip);
+            QCOMPARE(widget->toolTipDuration(), 2500);
+        }
+    }
+
+    void drawsAtTheScreensPixelRatio() {
+        const QPixmap picture = calculator->grab();
+        const qreal ratio = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                                ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+                                : 1.0;
+        QCOMPARE(picture.size(), QSize(457, 265) * ratio);
+        QCOMPARE(button(calculator, "okButton")->geometry(),
+                 QRect(0, 136, 457, 25));  // logical pixels
+
+        // The pictures are drawn for the screen's resolution, not scaled up.
+        const QString suffix = ratio == 2 ? QStringLiteral("@2x.png") : QStringLiteral(".png");
+        const QPixmap pinout = label(pinoutWindow(), "picture")->pixmap();
+        QCOMPARE(pinout.devicePixelRatio(), ratio);
+        QCOMPARE(pinout.toImage().convertToFormat(QImage::Format_RGB32),
+                 QImage(":/led-pinout" + suffix).convertToFormat(QImage::Format_RGB32));
+        const QList<std::pair<QPushButton*, QString>> glyphs{
+            {button(calculator, "okButton"), "check"},
+            {button(calculator, "pinoutButton"), "led-glyph"},
+            {button(calculator, "helpButton"), "help"},
+            {button(calculator, "aboutButton"), "ignore"},
+            {button(calculator, "quitButton"), "door"},
+            {button(pinoutWindow(), "closeButton"), "check-red"},
+            {button(pinoutWindow(), "printButton"), "printer"},
+            {button(helpWindow(), "okButton"), "check"},
+        };
+        for (const auto& [button, name] : glyphs) {
+            const QPixmap glyph = button->icon().pixmap(button->iconSize(), ratio);
+            QCOMPARE(glyph.devicePixelRatio(), ratio);
+            QCOMPARE(
+                glyph.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                QImage(":/" + name + suffix).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        }
+    }
+
+    // The sizes a title bar or a task switcher shows; the larger ones come
+    // from the installed icon theme and are not compiled in.
+    void everyWindowHasTheProgramIconUpTo64Pixels() {
+        const QList<QSize> sizes{{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}};
+        QVERIFY(!QFile::exists(QStringLiteral(":/icons/128.png")));
+        QVERIFY(!QFile::exists(QStringLiteral(":/icons/256.png")));
+        for (QWidget* window : std::initializer_list<QWidget*>{calculator, pinoutWindow(),
+                                                               helpWindow(), aboutWindow()}) {
+            const QIcon icon = window->windowIcon();
+            QCOMPARE(icon.availableSizes(), sizes);
+            for (const QSize& size : sizes) {
+                const QImage image = icon.pixmap(size, 1.0).toImage();
+                // Transparent around its rounded corners, not on a square ground.
+                QVERIFY(image.pixelColor(0, 0).alpha() < 64);
+                QCOMPARE(image.pixelColor(size.width() / 2, size.height() / 2).alpha(), 255);
+                // The same drawing the desktop's menu shows.
+                QCOMPARE(image.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                         QImage(QStringLiteral(":/icons/%1.png").arg(size.width()))
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(LookTest)
+#include "LookTest.moc"
