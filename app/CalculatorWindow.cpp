@@ -7,6 +7,7 @@
 #include "Accessibility.h"
 #include "ErrorBox.h"
 #include "HelpWindow.h"
+#include "MessageBox.h"
 #include "PinoutWindow.h"
 #include "SingleLineValidator.h"
 
@@ -63,11 +64,17 @@ AboutWindow* CalculatorWindow::aboutWindow() {
 }
 
 void CalculatorWindow::calculate() {
-    // A bad custom value leaves the previous sentence in place.
+    // A bad custom value leaves the previous sentence in place.  The one
+    // place a failed calculation becomes a message: the calculation's own
+    // errors give the whole message (even a NUL byte typed into it), any
+    // other (out of memory) its what().
     try {
         ui.resultLine->setText(QString::fromStdString(CalculateResistor(resistorInput())));
+    } catch (const Exception& error) {
+        ShowError(QString::fromStdString(error.Message()), this);
+        return;
     } catch (const std::exception& error) {
-        ShowError(error, this);
+        ShowError(QString::fromUtf8(error.what()), this);
         return;
     }
     Announce(ui.resultLine);

@@ -3,19 +3,13 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTextBoundaryFinder>
-#include <QTimer>
 
-#include "Exceptions.h"
-#include "TitleBar.h"
+#include "MessageBox.h"
 
 namespace {
 
 // Longest message shown whole; longer ones keep this many characters of their
 // beginning and of their end.
-// How long a closed message box stays before it is deleted: far longer than
-// a screen reader's bridge holds a key (Qt 6.4 waits up to 100 ms for the
-// screen reader's answer).
-constexpr int kClosedBoxLifetimeMs = 1000;
 constexpr qsizetype kLongestWholeMessage = 200;
 constexpr qsizetype kKeptAtEachEnd = 60;
 
@@ -70,37 +64,20 @@ QString WithQuotedTextIsolated(QString text) {
 
 }  // namespace
 
-QString ErrorBoxText(const std::string& message) {
-    QString text = QString::fromStdString(message);
+QString ErrorBoxText(QString text) {
     if (!text.isEmpty() && text.back() > QLatin1Char('.')) text += QLatin1Char('.');
     if (text.size() > kLongestWholeMessage) text = Shortened(text);
     return WithQuotedTextIsolated(text);
 }
 
-void ShowError(const std::exception& error, QWidget* window) {
+void ShowError(const QString& message, QWidget* window) {
     if (!window) window = QApplication::activeModalWidget();
     if (!window) window = QApplication::activeWindow();
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (auto next = windows.begin(); !window && next != windows.end(); ++next)
         if ((*next)->isVisible() && !(*next)->parentWidget()) window = *next;
-    const auto* own = dynamic_cast<const Exception*>(&error);
     auto* box = new QMessageBox(QMessageBox::Critical, QApplication::applicationName(),
-                                ErrorBoxText(own ? own->Message() : std::string(error.what())),
-                                QMessageBox::Ok, window);
+                                ErrorBoxText(message), QMessageBox::Ok, window);
     box->setTextFormat(Qt::PlainText);  // a typed text is never markup
     ExecMessageBox(box);
-}
-
-// With a screen reader running, Qt 6.4's accessibility bridge holds each key
-// until the screen reader has seen it, then hands it to the window that had
-// the focus when it was pressed; a key whose window is gone by then is never
-// freed.  The release of the Enter that closed a box comes back after the
-// box has closed, so the box stays a while before it is deleted.
-int ExecMessageBox(QMessageBox* box) {
-    // Qt 6.4's title bar would offer maximise, which kills the program as
-    // soon as a message box is asked to follow it.
-    if (TitleBar::wanted()) TitleBar::addAboveLayout(box);
-    const int answer = box->exec();
-    QTimer::singleShot(kClosedBoxLifetimeMs, box, &QObject::deleteLater);
-    return answer;
 }

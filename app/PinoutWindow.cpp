@@ -12,9 +12,8 @@ PinoutWindow::PinoutWindow(Printer& printer, QWidget* owner)
     connect(ui.printButton, &QPushButton::clicked, this, &PinoutWindow::print);
     // A job fails when the server answers, perhaps after this window was
     // closed: the error then goes to the window the user is in.
-    connect(&printer_, &Printer::failed, this, [this](const QString& message) {
-        ShowError(EPrinter(message.toStdString()), isVisible() ? this : nullptr);
-    });
+    connect(&printer_, &Printer::failed, this,
+            [this](const QString& message) { ShowError(message, isVisible() ? this : nullptr); });
 }
 
 void PinoutWindow::print() {

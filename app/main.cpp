@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     // With the windows gone, a failure of the job still being sent has no
     // error box to go to.
     QObject::connect(&printer, &Printer::failed, [](const QString& message) {
-        std::fprintf(stderr, "ledovar: %s\n", ErrorBoxText(message.toStdString()).toUtf8().constData());
+        std::fprintf(stderr, "ledovar: %s\n", qUtf8Printable(ErrorBoxText(message)));
     });
     printer.finish();
     return status;

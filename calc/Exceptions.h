@@ -1,13 +1,12 @@
-// The errors the program reports to the user, raised by the calculation and
-// by printing alike.
+// The errors the calculation raises for a request it cannot answer.
 #pragma once
 
 #include <exception>
 #include <string>
 #include <utility>
 
-// Every error the program reports to the user derives from Exception; what()
-// is the message exactly as the user is to read it.
+// Every error the calculation raises derives from Exception; what() is the
+// message exactly as the user is to read it.
 class Exception : public std::exception {
 public:
     explicit Exception(std::string message) : message_(std::move(message)) {}

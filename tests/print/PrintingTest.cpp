@@ -15,6 +15,7 @@
 #include "Application.h"
 #include "CalculatorWindow.h"
 #include "Controls.h"
+#include "CupsPrintSystem.h"
 #include "ErrorBox.h"
 #include "ModalAnswer.h"
 #include "PinoutWindow.h"
@@ -117,7 +118,7 @@ private slots:
         QVERIFY(dladdr(reinterpret_cast<void*>(&cupsGetJobs2), &real) && real.dli_fname);
         realLibrary_ = QFileInfo(QString::fromLocal8Bit(real.dli_fname)).canonicalFilePath();
         QVERIFY(QFile::link(realLibrary_, link_));
-        printer_.emplace(std::chrono::milliseconds(kDeadlineMs), link_);
+        printer_.emplace(std::chrono::milliseconds(kDeadlineMs), CreateCupsPrintSystem(link_));
         printer = &*printer_;
     }
 
@@ -530,7 +531,7 @@ private slots:
         if (window == "help") button(calculator, "helpButton")->click();
         if (window == "about") button(calculator, "aboutButton")->click();
         if (window == "quit") button(calculator, "quitButton")->click();
-        if (window == "error") ShowError(EConvertError("'x' is not a valid integer value"));
+        if (window == "error") ShowError(QStringLiteral("'x' is not a valid integer value"));
 
         QVERIFY(modal);
         QVERIFY(completedMeanwhile);

@@ -9,9 +9,6 @@
 #include <QTimer>
 #include <QtTest>
 #include <ctime>
-#include <new>
-#include <stdexcept>
-#include <string>
 
 #include "CalculatorFixture.h"
 #include "Controls.h"
@@ -166,11 +163,7 @@ private slots:
         QVERIFY(!boxSize.isEmpty());
         QVERIFY2(boxSize.width() <= screen.width() && boxSize.height() <= screen.height(),
                  qPrintable(QStringLiteral("%1x%2").arg(boxSize.width()).arg(boxSize.height())));
-        // Appended rather than "'" + std::string: GCC 12 at -O3 reports a
-        // false -Wrestrict overlap inside std::string's insert (GCC bug 105651).
-        std::string message(1, '\'');
-        message.append(huge.toStdString()).append("' is not a valid integer value");
-        QCOMPARE(ErrorBoxText(message),
+        QCOMPARE(ErrorBoxText("'" + huge + "' is not a valid integer value"),
                  "'" + huge.first(59) + " … " + huge.last(29) + "' is not a valid integer value.");
     }
 
@@ -214,15 +207,12 @@ private slots:
                  QStringLiteral("Odpor rezistoru je 135.00 Ohmů."));
     }
 
-    void anyErrorReachesTheErrorBox() {
-        const ModalAnswer outOfMemory =
-            answerModal([] { ShowError(std::bad_alloc()); }, Qt::Key_Return);
-        QCOMPARE(outOfMemory.title, QStringLiteral("Ledovar"));
-        QCOMPARE(outOfMemory.icon, QMessageBox::Critical);
-        QCOMPARE(outOfMemory.text, QStringLiteral("std::bad_alloc."));
-        const ModalAnswer other =
-            answerModal([] { ShowError(std::runtime_error("Disk full")); }, Qt::Key_Return);
-        QCOMPARE(other.text, QStringLiteral("Disk full."));
+    void anyMessageReachesTheErrorBox() {
+        const ModalAnswer shown =
+            answerModal([] { ShowError(QStringLiteral("Disk full")); }, Qt::Key_Return);
+        QCOMPARE(shown.title, QStringLiteral("Ledovar"));
+        QCOMPARE(shown.icon, QMessageBox::Critical);
+        QCOMPARE(shown.text, QStringLiteral("Disk full."));
         QVERIFY(calculator->isVisible());
     }
 

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QTextLayout>
 #include <QtTest>
-#include <string>
 
 #include "CalculatorFixture.h"
 #include "ErrorBox.h"
@@ -63,7 +62,7 @@ private slots:
     void errorBoxCutsLongMessagesBetweenWholeCharacters() {
         QFETCH(QString, message);
         QFETCH(QString, shown);
-        QCOMPARE(ErrorBoxText(message.toStdString()), shown);
+        QCOMPARE(ErrorBoxText(message), shown);
     }
 
     // The sentence reads left to right whatever the quoted text holds.
@@ -83,10 +82,7 @@ private slots:
     void errorBoxIsolatesAQuotedRightToLeftText() {
         QFETCH(QString, typed);
         QFETCH(QString, shown);
-        std::string message = "'";  // appended, as above, for GCC 12
-        message += typed.toStdString();
-        message += "' is not a valid integer value";
-        const QString text = ErrorBoxText(message);
+        const QString text = ErrorBoxText("'" + typed + "' is not a valid integer value");
         QCOMPARE(text, shown);
         // Laid out as the box's label does, the sentence starts on the left
         // and its full stop is its rightmost character.

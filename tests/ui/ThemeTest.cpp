@@ -196,7 +196,7 @@ private slots:
         // The error box and the quit question, measured while they are shown,
         // then answered OK and No.
         for (const std::function<void()>& open : std::initializer_list<std::function<void()>>{
-                 [] { ShowError(EConvertError("'x' is not a valid integer value")); },
+                 [] { ShowError(QStringLiteral("'x' is not a valid integer value")); },
                  [] { button(calculator, "quitButton")->click(); }}) {
             bool measured = false;
             QTimer::singleShot(0, [&] {
