@@ -15,9 +15,9 @@ constexpr auto kAnnouncing = "ledovarAnnouncing";
 // A label as a screen reader needs it: its text by lines as they are drawn,
 // so that its review keys read a wrapped paragraph line by line, and, for
 // the result line, a role whose every showing is spoken.
-class TLabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class LabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit TLabelAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    explicit LabelAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
 
     QAccessible::Role role() const override {
         if (isPicture()) return QAccessible::Graphic;
@@ -173,7 +173,7 @@ QAccessibleInterface* ProgramInterface(const QString& className, QObject* object
     // the toolkit's message boxes and tooltips keep theirs.
     if (className == QLatin1String("QLabel")) {
         auto* label = static_cast<QLabel*>(object);
-        if (label->window()->inherits("ProgramWindow")) return new TLabelAccessible(label);
+        if (label->window()->inherits("ProgramWindow")) return new LabelAccessible(label);
     }
     return nullptr;
 }

@@ -6,9 +6,9 @@
 #include <QProxyStyle>
 
 #include "Accessibility.h"
+#include "DesignedFont.h"
 #include "Pictures.h"
 #include "ProgramInfo.h"
-#include "ProgramWindow.h"
 #include "Tooltips.h"
 
 namespace {
@@ -39,7 +39,7 @@ void SetUpApplication(QApplication& application) {
     // Ties the windows to the installed desktop entry (its icon in docks).
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
     QApplication::setWindowIcon(WindowIcon());
-    QApplication::setFont(ProgramWindow::designedFont());
+    QApplication::setFont(DesignedFont());
     application.setStyle(new TooltipTimingStyle);
     InstallAccessibility();
 }

@@ -37,13 +37,13 @@ CalculatorWindow::CalculatorWindow(Printer& printer)
     connect(ui.quitButton, &QPushButton::clicked, this, &CalculatorWindow::confirmQuit);
 }
 
-TResistorInput CalculatorWindow::resistorInput() const {
-    TResistorInput input;
-    input.Battery = static_cast<TBatteryChoice>(ui.batteryOptions->checkedId());
+ledovar::TResistorInput CalculatorWindow::resistorInput() const {
+    ledovar::TResistorInput input;
+    input.Battery = static_cast<ledovar::TBatteryChoice>(ui.batteryOptions->checkedId());
     input.VoltageText = ui.customVoltageEdit->text().toStdString();
-    input.Current = static_cast<TCurrentChoice>(ui.currentOptions->checkedId());
+    input.Current = static_cast<ledovar::TCurrentChoice>(ui.currentOptions->checkedId());
     input.CurrentText = ui.customCurrentEdit->text().toStdString();
-    input.Color = static_cast<TLedColor>(ui.colorOptions->checkedId());
+    input.Color = static_cast<ledovar::TLedColor>(ui.colorOptions->checkedId());
     return input;
 }
 
@@ -69,8 +69,8 @@ void CalculatorWindow::calculate() {
     // errors give the whole message (even a NUL byte typed into it), any
     // other (out of memory) its what().
     try {
-        ui.resultLine->setText(QString::fromStdString(CalculateResistor(resistorInput())));
-    } catch (const Exception& error) {
+        ui.resultLine->setText(QString::fromStdString(ledovar::CalculateResistor(resistorInput())));
+    } catch (const ledovar::Exception& error) {
         ShowError(QString::fromStdString(error.Message()), this);
         return;
     } catch (const std::exception& error) {

@@ -19,7 +19,7 @@ public:
     explicit CalculatorWindow(Printer& printer);
 
     // The request the checked options and the custom fields describe.
-    TResistorInput resistorInput() const;
+    ledovar::TResistorInput resistorInput() const;
 
     // The windows this one opens, built on first use and kept, hidden, when
     // they close.

@@ -1,10 +1,6 @@
 #include "CommandLine.h"
 
-#include <QString>
-#include <QtGlobal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,15 +21,26 @@ constexpr const char* usage =
 
 // Qt's own options (QGuiApplication, QApplication and the X11 platform), with
 // and without a value.  Qt takes them with one dash or two.
-constexpr std::string_view qtOptionsWithValue[] = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry",
-    "qwindowicon", "icon", "qwindowtitle", "title", "session", "style", "stylesheet",
-    "display", "name", "visual"};
-constexpr std::string_view qtFlags[] = {
-    "reverse", "testability", "widgetcount", "nograb", "dograb"};
+constexpr std::string_view qtOptionsWithValue[] = {"platform",
+                                                   "platformpluginpath",
+                                                   "platformtheme",
+                                                   "plugin",
+                                                   "qwindowgeometry",
+                                                   "geometry",
+                                                   "qwindowicon",
+                                                   "icon",
+                                                   "qwindowtitle",
+                                                   "title",
+                                                   "session",
+                                                   "style",
+                                                   "stylesheet",
+                                                   "display",
+                                                   "name",
+                                                   "visual"};
+constexpr std::string_view qtFlags[] = {"reverse", "testability", "widgetcount", "nograb",
+                                        "dograb"};
 // The ones Qt also takes as -name=value.
-constexpr std::string_view qtOptionsWithEquals[] = {
-    "style", "stylesheet", "qmljsdebugger"};
+constexpr std::string_view qtOptionsWithEquals[] = {"style", "stylesheet", "qmljsdebugger"};
 
 bool isIn(std::string_view name, std::span<const std::string_view> names) {
     for (const auto candidate : names) {
@@ -42,80 +49,45 @@ bool isIn(std::string_view name, std::span<const std::string_view> names) {
     return false;
 }
 
-// What the start-up was told to use, for the no-display message.
-std::string platformOption;
-std::string displayOption;
-
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-// The display the platform plugin tried, in words.
-std::string displayTried() {
-    std::string platform = platformOption.empty() ? environment("QT_QPA_PLATFORM") : platformOption;
-    platform = platform.substr(0, platform.find(';'));
-    if (platform.empty() || platform == "xcb") {
-        const std::string display = displayOption.empty() ? environment("DISPLAY") : displayOption;
-        if (display.empty()) return "no X display is set: DISPLAY is empty";
-        return "tried the X display \"" + display + "\"";
-    }
-    if (platform.rfind("wayland", 0) == 0) {
-        std::string display = environment("WAYLAND_DISPLAY");
-        if (display.empty()) display = "wayland-0";
-        return "tried the Wayland display \"" + display + "\"";
-    }
-    return "the window platform \"" + platform + "\" did not start";
-}
-
-QtMessageHandler qtHandler = nullptr;
-
-// Qt ends a start-up whose platform plugin finds no display with a fatal
-// error that advises reinstalling and then aborts, after a warning that the
-// plugin "could not be loaded even though it was found"; say what happened
-// instead.  The plugin's own word (which display, why) is kept.
-void handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.contains(QLatin1String("platform plugin"))) {
-        if (type == QtFatalMsg) {
-            std::fprintf(stderr, "ledovar: no display could be opened (%s).\n", displayTried().c_str());
-            std::fflush(stderr);
-            std::_Exit(1);
-        }
-        if (message.contains(QLatin1String("even though it was found"))) return;
-    }
-    qtHandler(type, context, message);
-}
-
 }  // namespace
 
-std::optional<int> HandleCommandLine(int argc, char** argv) {
+CommandLine HandleCommandLine(int argc, char** argv) {
+    CommandLine result;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "-h" || argument == "--help") {
             std::fputs(usage, stdout);
-            return 0;
+            result.exitStatus = 0;
+            return result;
         }
         if (argument == "--version") {
             std::printf("Ledovar %s\n", kVersion);
-            return 0;
+            result.exitStatus = 0;
+            return result;
         }
         std::string_view name = argument;
-        if (name.substr(0, 2) == "--") name.remove_prefix(2);
-        else if (name.substr(0, 1) == "-") name.remove_prefix(1);
-        else name = {};
+        if (name.substr(0, 2) == "--")
+            name.remove_prefix(2);
+        else if (name.substr(0, 1) == "-")
+            name.remove_prefix(1);
+        else
+            name = {};
         if (const auto equals = name.find('='); equals != std::string_view::npos) {
             if (isIn(name.substr(0, equals), qtOptionsWithEquals)) continue;
             name = {};  // reported below as unknown
         }
         if (!name.empty() && isIn(name, qtOptionsWithValue)) {
             if (i + 1 == argc) {
-                std::fprintf(stderr, "ledovar: option '%s' needs a value\n"
-                                     "Try 'ledovar --help' for more information.\n", argv[i]);
-                return 2;
+                std::fprintf(stderr,
+                             "ledovar: option '%s' needs a value\n"
+                             "Try 'ledovar --help' for more information.\n",
+                             argv[i]);
+                result.exitStatus = 2;
+                return result;
             }
             ++i;
-            if (name == "platform") platformOption = argv[i];
-            if (name == "display") displayOption = argv[i];
+            if (name == "platform") result.platform = argv[i];
+            if (name == "display") result.display = argv[i];
             continue;
         }
         if (!name.empty() && isIn(name, qtFlags)) continue;
@@ -124,8 +96,8 @@ std::optional<int> HandleCommandLine(int argc, char** argv) {
         else
             std::fprintf(stderr, "ledovar: unexpected argument '%s'\n", argv[i]);
         std::fputs("Try 'ledovar --help' for more information.\n", stderr);
-        return 2;
+        result.exitStatus = 2;
+        return result;
     }
-    qtHandler = qInstallMessageHandler(handleMessage);
-    return std::nullopt;
+    return result;
 }

@@ -4,8 +4,9 @@
 
 #include <QDialog>
 
-#include "ReadableColors.h"
+#include "DesignedColors.h"
 
+class DialogKeys;
 class QAbstractButton;
 class TitleBar;
 
@@ -30,34 +31,21 @@ public:
 
     ProgramWindow(Frame frame, Placement placement, QWidget* owner = nullptr);
 
-    // The font the windows are laid out for.
-    static QFont designedFont();
-
     // The window's designed area: all of it but the title bar it may draw.
     QRect clientArea() const;
 
 protected:
-    void setCancelButton(QAbstractButton* button) { cancelButton_ = button; }
+    void setCancelButton(QAbstractButton* button);
 
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    void makeRoomForTitleBar();
-    void catchEnter();
-    void pressDefaultOrFocusedButton();
-    void followCompositor();
-    void leaveScreenFillingState();
-
     Placement placement_;
     TitleBar* titleBar_ = nullptr;
-    bool shownBefore_ = false;
-    bool followsCompositor_ = false;
-    QSize designedSize_;
+    DialogKeys* keys_ = nullptr;  // from the window's polish on
     QAbstractButton* cancelButton_ = nullptr;
+    bool shownBefore_ = false;
     DesignedColors designedColors_;
 };

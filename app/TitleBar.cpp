@@ -137,6 +137,20 @@ QMargins TitleBar::margins() const {
     return {kBorder, kBorder + height(), kBorder, kBorder};
 }
 
+void TitleBar::makeRoom() {
+    QWidget* frame = window();
+    const QMargins room = margins();
+    for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != this && !child->isWindow())
+            child->move(child->pos() + QPoint(room.left(), room.top()));
+    const auto grown = [&room](QSize size) {
+        return size.grownBy(room).boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    };
+    frame->setMinimumSize(grown(frame->minimumSize()));
+    frame->setMaximumSize(grown(frame->maximumSize()));
+    frame->resize(grown(frame->size()));
+}
+
 void TitleBar::addAboveLayout(QWidget* window) {
     auto* bar = new TitleBar(window, Kind::Dialog);
     window->setContentsMargins(bar->margins());

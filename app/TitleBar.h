@@ -30,6 +30,10 @@ public:
 
     // The room the bar and the border take around the window's contents.
     QMargins margins() const;
+    // Moves the window's designed controls below the bar and grows the
+    // window by margins(): the controls sit at fixed places in its client
+    // area, and the bar and the border are extra room around it.
+    void makeRoom();
 
     // Whether the windows draw their own title bar: on Wayland, when the
     // compositor decorates no window itself and the user has not turned

@@ -5,11 +5,14 @@
 #include "Application.h"
 #include "CalculatorWindow.h"
 #include "CommandLine.h"
+#include "DisplayFailure.h"
 #include "ErrorBox.h"
 #include "Printer.h"
 
 int main(int argc, char** argv) {
-    if (const auto status = HandleCommandLine(argc, argv)) return *status;
+    const CommandLine commandLine = HandleCommandLine(argc, argv);
+    if (commandLine.exitStatus) return *commandLine.exitStatus;
+    ExplainDisplayFailure(commandLine);
     QApplication application(argc, argv);
     SetUpApplication(application);
 

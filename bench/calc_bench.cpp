@@ -10,6 +10,8 @@
 #include "ResistorCalculation.h"
 #include "SeriesResistance.h"
 
+using namespace ledovar;
+
 namespace {
 
 const std::vector<TResistorInput> kPresetRequests{
@@ -38,7 +40,6 @@ const std::vector<TResistorInput> kMixedRequests = mixed();
 
 // The resistances the requests give, for the floor.
 std::vector<double> resistances(const std::vector<TResistorInput>& requests) {
-    using namespace ledovar;
     std::vector<double> values;
     for (const TResistorInput& input : requests)
         values.push_back(ledovar::SeriesResistance(

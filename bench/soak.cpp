@@ -17,6 +17,8 @@
 #include "ErrorBox.h"
 #include "PinoutWindow.h"
 
+using namespace ledovar;
+
 namespace {
 
 CalculatorWindow* calculator = nullptr;

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+namespace ledovar {
+
 // Every error the calculation raises derives from Exception; what() is the
 // message exactly as the user is to read it.
 class Exception : public std::exception {
@@ -37,3 +39,5 @@ class EInvalidOp : public EMathError {
 public:
     using EMathError::EMathError;
 };
+
+}  // namespace ledovar

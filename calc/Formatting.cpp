@@ -160,9 +160,9 @@ char* WriteResistance(double resistance, char* out) {
     return out;
 }
 
-}  // namespace ledovar
-
 std::string FormatResistance(double resistance) {
-    char text[ledovar::kFormattedCapacity];
-    return std::string(text, ledovar::WriteResistance(resistance, text));
+    char text[kFormattedCapacity];
+    return std::string(text, WriteResistance(resistance, text));
 }
+
+}  // namespace ledovar

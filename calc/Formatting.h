@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <string>
 
+namespace ledovar {
+
 // Two decimals, "." as the point, right-aligned in at least five characters.
 std::string FormatResistance(double resistance);
-
-namespace ledovar {
 
 // The longest text: a sign, 309 integer digits, the point and two decimals.
 inline constexpr std::size_t kFormattedCapacity = 320;

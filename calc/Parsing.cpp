@@ -6,6 +6,8 @@
 
 #include "Exceptions.h"
 
+namespace ledovar {
+
 namespace {
 
 [[noreturn]] void throwNotAnInteger(const std::string& text) {
@@ -71,3 +73,5 @@ std::int32_t ParseCustomValue(const std::string& text) {
     const auto value = static_cast<std::int64_t>(magnitude);
     return static_cast<std::int32_t>(negative ? -value : value);
 }
+
+}  // namespace ledovar

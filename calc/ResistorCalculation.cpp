@@ -7,6 +7,8 @@
 #include "Presets.h"
 #include "SeriesResistance.h"
 
+namespace ledovar {
+
 namespace {
 
 constexpr std::string_view kSentenceStart = "Odpor rezistoru je ";
@@ -15,7 +17,6 @@ constexpr std::string_view kSentenceEnd = " Ohmů.";
 }  // namespace
 
 std::string CalculateResistor(const TResistorInput& input) {
-    using namespace ledovar;
     const std::int32_t millivolts = input.Battery == bcCustom
                                         ? ParseCustomValue(input.VoltageText)
                                         : kBatteryMillivolts.at(input.Battery);
@@ -31,3 +32,5 @@ std::string CalculateResistor(const TResistorInput& input) {
     end = std::copy(kSentenceEnd.begin(), kSentenceEnd.end(), end);
     return std::string(sentence, end);
 }
+
+}  // namespace ledovar

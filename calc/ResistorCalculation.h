@@ -10,7 +10,11 @@
 #include "Parsing.h"
 #include "ResistorInput.h"
 
+namespace ledovar {
+
 // Returns "Odpor rezistoru je <resistance> Ohmů.".  Throws EConvertError for a
 // selected custom text that is not an integer, EZeroDivide for a zero current,
 // EInvalidOp for a zero current with no voltage left over the LED.
 std::string CalculateResistor(const TResistorInput& input);
+
+}  // namespace ledovar

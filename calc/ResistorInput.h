@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace ledovar {
+
 enum TBatteryChoice { bc1500, bc3000, bc4500, bcCustom };
 enum TCurrentChoice { cc10, cc15, cc20, ccCustom };
 enum TLedColor { lcRed, lcYellow, lcGreen };
@@ -14,3 +16,5 @@ struct TResistorInput {
     std::string CurrentText;  // custom current in mA, read only for ccCustom
     TLedColor Color = lcRed;
 };
+
+}  // namespace ledovar

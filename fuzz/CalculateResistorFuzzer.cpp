@@ -7,6 +7,8 @@
 #include "FuzzCheck.h"
 #include "Presets.h"
 
+using namespace ledovar;
+
 namespace {
 
 // The request the bytes describe: three choices, then the two texts split
@@ -63,7 +65,6 @@ void expectSentence(const TResistorInput& input, double ohms) {
 }
 
 void checkRequest(const TResistorInput& input) {
-    using namespace ledovar;
     // The voltage is read first: when both texts are bad, its error is the one.
     std::optional<std::int32_t> voltage, current;
     if (input.Battery == bcCustom && !(voltage = ReadCustomValue(input.VoltageText)))

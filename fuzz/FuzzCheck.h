@@ -19,8 +19,8 @@
 // with exactly the one message that quotes the text.
 inline std::optional<std::int32_t> ReadCustomValue(const std::string& text) {
     try {
-        return ParseCustomValue(text);
-    } catch (const EConvertError& error) {
+        return ledovar::ParseCustomValue(text);
+    } catch (const ledovar::EConvertError& error) {
         if (error.Message() != "'" + text + "' is not a valid integer value")
             FuzzFailure("refusal message", error.Message());
         return std::nullopt;

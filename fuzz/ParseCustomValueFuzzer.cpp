@@ -4,6 +4,8 @@
 
 #include "FuzzCheck.h"
 
+using namespace ledovar;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ReadCustomValue(std::string(reinterpret_cast<const char*>(data), size));
     if (size < 6) return 0;

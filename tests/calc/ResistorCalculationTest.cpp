@@ -10,6 +10,8 @@
 #include "ResistorCalculation.h"
 #include "SeriesResistance.h"
 
+using namespace ledovar;
+
 namespace {
 
 std::string sentence(const std::string& resistance) {

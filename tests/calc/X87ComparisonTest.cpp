@@ -18,6 +18,8 @@
 #include "ResistorCalculation.h"
 #include "SeriesResistance.h"
 
+using namespace ledovar;
+
 static_assert(std::numeric_limits<long double>::digits == 64, "needs the x87 extended format");
 
 namespace {

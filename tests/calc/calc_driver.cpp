@@ -7,6 +7,8 @@
 
 #include "ResistorCalculation.h"
 
+using namespace ledovar;
+
 namespace {
 
 template <typename Enumeration>

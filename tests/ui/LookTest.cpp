@@ -16,7 +16,7 @@
 
 #include "CalculatorFixture.h"
 #include "Controls.h"
-#include "ReadableColors.h"
+#include "DesignedColors.h"
 
 class LookTest : public CalculatorFixture {
     Q_OBJECT

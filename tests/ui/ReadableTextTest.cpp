@@ -6,8 +6,8 @@
 #include <QtTest>
 
 #include "CalculatorFixture.h"
+#include "DesignedColors.h"
 #include "ErrorBox.h"
-#include "ReadableColors.h"
 
 class ReadableTextTest : public QObject {
     Q_OBJECT

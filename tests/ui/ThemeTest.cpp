@@ -31,26 +31,26 @@
 namespace {
 
 // A control's text, read and replaced whatever kind of control it is.
-struct TText {
+struct ControlText {
     std::function<QString()> get;
     std::function<void(const QString&)> set;
 };
 
-std::optional<TText> textOf(QWidget* widget) {
+std::optional<ControlText> textOf(QWidget* widget) {
     if (auto* label = qobject_cast<QLabel*>(widget))
-        return TText{[label] { return label->text(); },
+        return ControlText{[label] { return label->text(); },
                      [label](const QString& text) { label->setText(text); }};
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        return TText{[button] { return button->text(); },
+        return ControlText{[button] { return button->text(); },
                      [button](const QString& text) { button->setText(text); }};
     if (auto* box = qobject_cast<QGroupBox*>(widget))
-        return TText{[box] { return box->title(); },
+        return ControlText{[box] { return box->title(); },
                      [box](const QString& text) { box->setTitle(text); }};
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
-        return TText{[edit] { return edit->text(); },
+        return ControlText{[edit] { return edit->text(); },
                      [edit](const QString& text) { edit->setText(text); }};
     if (auto* bar = qobject_cast<TitleBar*>(widget))
-        return TText{[bar] { return bar->window()->windowTitle(); },
+        return ControlText{[bar] { return bar->window()->windowTitle(); },
                      [bar](const QString& text) { bar->window()->setWindowTitle(text); }};
     return std::nullopt;
 }
@@ -67,7 +67,7 @@ double contrastRatio(const QColor& first, const QColor& second) {
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
-struct TInk {
+struct Ink {
     QColor ink;
     QColor background;
     double contrast = 0;
@@ -77,7 +77,7 @@ struct TInk {
 // rendering: the control's area is drawn with and without its text, and the
 // pixel that changes most (by contrast) gives the ink and its ground.  Glyphs
 // and focus frames are left out.
-TInk measureInk(QWidget* window, QWidget* control, const TText& text) {
+Ink measureInk(QWidget* window, QWidget* control, const ControlText& text) {
     auto* button = qobject_cast<QAbstractButton*>(control);
     const QIcon icon = button ? button->icon() : QIcon();
     if (button) button->setIcon(QIcon());
@@ -89,7 +89,7 @@ TInk measureInk(QWidget* window, QWidget* control, const TText& text) {
     text.set(saved);
     if (button) button->setIcon(icon);
 
-    TInk result{QColor(), QColor(), 1};
+    Ink result{QColor(), QColor(), 1};
     for (int y = 0; y < withText.height(); ++y) {
         for (int x = 0; x < withText.width(); ++x) {
             const QColor ink(withText.pixel(x, y)), ground(without.pixel(x, y));
@@ -109,7 +109,7 @@ QList<QWidget*> windows() {
 }
 
 QString nameOf(QWidget* widget) {
-    const std::optional<TText> text = textOf(widget);
+    const std::optional<ControlText> text = textOf(widget);
     return widget->window()->objectName() + QLatin1Char('.') +
            (widget->objectName().isEmpty() && text ? text->get() : widget->objectName());
 }
@@ -167,9 +167,9 @@ private slots:
             if (QWidget* focused = window->focusWidget()) focused->clearFocus();
             for (QWidget* control : window->findChildren<QWidget*>()) {
                 if (control->window() != window) continue;  // of a window it owns
-                const std::optional<TText> text = textOf(control);
+                const std::optional<ControlText> text = textOf(control);
                 if (!text || text->get().isEmpty()) continue;
-                const TInk ink = measureInk(window, control, *text);
+                const Ink ink = measureInk(window, control, *text);
                 qInfo("%-30s %5.2f:1  %s on %s", qPrintable(nameOf(control)), ink.contrast,
                       qPrintable(ink.ink.name()), qPrintable(ink.background.name()));
                 if (ink.contrast < 4.5)

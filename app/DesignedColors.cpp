@@ -1,4 +1,4 @@
-#include "ReadableColors.h"
+#include "DesignedColors.h"
 
 #include <QWidget>
 #include <algorithm>
