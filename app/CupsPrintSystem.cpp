@@ -141,6 +141,12 @@ private:
     // offers.  Nothing else is taken for a default: libcups's own choice, where
     // the queue names none, is Letter or the first paper of the list, which
     // on a label printer is rarely the label in it.
+    //
+    // The user's options (lpoptions) may name the paper three ways, which
+    // CUPS applies to a driver in this order, each later one replacing the
+    // one before: media, unless a PageSize is given at all; then PageRegion
+    // and PageSize, in their alphabetical order, where they name one of the
+    // driver's sizes.
     std::optional<cups_size_t> defaultPaper() {
         std::vector<cups_size_t> papers;
         const int count =
@@ -151,8 +157,16 @@ private:
                                               &size))
                 papers.push_back(size);
         }
-        if (const char* own = cups_.cupsGetOption("media", dest_->num_options, dest_->options))
-            if (auto size = offered(papers, own)) return size;
+        const auto own = [this](const char* name) {
+            return cups_.cupsGetOption(name, dest_->num_options, dest_->options);
+        };
+        for (const char* name : {"PageSize", "PageRegion"})
+            if (const char* choice = own(name))
+                if (auto size = offered(papers, driverSize(choice))) return size;
+        const char* pageSize = own("PageSize");
+        if (!pageSize || !*pageSize)
+            if (const char* media = own("media"))
+                if (auto size = offered(papers, media)) return size;
         if (ipp_attribute_t* media = cups_.cupsFindDestDefault(http_, dest_, info_, "media"))
             if (auto size = offered(papers, cups_.ippGetString(media, 0, nullptr))) return size;
         if (ipp_attribute_t* media = cups_.cupsFindDestDefault(http_, dest_, info_, "media-col"))

@@ -225,14 +225,15 @@ private slots:
     }
 
     // Label printers, with the drivers Debian ships, and the test queue's
-    // paper: the paper is the one the user's options name, else the queue's
-    // default whatever the server calls it, else the driver's; never one the
-    // queue does not offer.  The jobs are held, and read where the server
-    // keeps them.
+    // paper: the paper is the one the user's options name (PageSize over
+    // PageRegion over media, as CUPS applies them), else the queue's default
+    // whatever the server calls it, else the driver's; never one the queue
+    // does not offer.  The jobs are held, and read where the server keeps
+    // them.
     void printsOnTheDefaultPaperWhateverItIsCalled_data() {
         QTest::addColumn<QString>("driver");    // lpadmin -m, or the test paper's PPD
         QTest::addColumn<QString>("pageSize");  // lpadmin -o PageSize=
-        QTest::addColumn<QString>("media");     // the user's own lpoptions
+        QTest::addColumn<QString>("options");   // the user's own lpoptions
         QTest::addColumn<QSizeF>("page");       // points; none when nothing can be printed
         QTest::addColumn<QRectF>("picture");    // mm from the paper's top-left
         QTest::addColumn<QString>("jobMedia");  // what the job asks the server for
@@ -252,6 +253,20 @@ private slots:
             << dymo << "w35h252.1"
             << "" << QSizeF(34.4, 252) << QRectF(0.99, 10.58, 10.16, 12.53)
             << "custom_12.14x88.9mm_12.14x88.9mm";
+        // The same label named as `lpoptions -l` shows the driver's sizes.
+        QTest::newRow("DYMO LabelManager 450, PageSize through the user's lpoptions")
+            << dymo << ""
+            << "PageSize=w35h252.1" << QSizeF(34.4, 252) << QRectF(0.99, 10.58, 10.16, 12.53)
+            << "custom_12.14x88.9mm_12.14x88.9mm";
+        QTest::newRow("DYMO LabelManager 450, the user's PageSize over PageRegion and media")
+            << dymo << ""
+            << "media=w68h252 PageRegion=w55h252 PageSize=w35h252.1" << QSizeF(34.4, 252)
+            << QRectF(0.99, 10.58, 10.16, 12.53) << "custom_12.14x88.9mm_12.14x88.9mm";
+        // The 19 mm label: 54.4 × 252 pt, printable 40 × 192 pt from 7.2, 30 pt.
+        QTest::newRow("DYMO LabelManager 450, the user's PageRegion over media")
+            << dymo << ""
+            << "media=w68h252 PageRegion=w55h252" << QSizeF(54.4, 252)
+            << QRectF(2.54, 10.58, 14.11, 17.40) << "custom_19.19x88.9mm_19.19x88.9mm";
         // 62 mm tape: 176 × 284 pt, printable from 4.32, 8.4 pt; the picture fits.
         QTest::newRow("Brother QL-570, its own default")
             << ptouch << ""
@@ -261,12 +276,12 @@ private slots:
         // pt, printable 167.36 × 65.2 pt from 4.32, 8.4 pt.
         QTest::newRow("Brother QL-570, media through the user's lpoptions")
             << ptouch << ""
-            << "62x29mm" << QSizeF(176, 82) << QRectF(1.52, 2.96, 18.65, 23.00)
+            << "media=62x29mm" << QSizeF(176, 82) << QRectF(1.52, 2.96, 18.65, 23.00)
             << "custom_62.09x28.93mm_62.09x28.93mm";
         QTest::newRow("the user's lpoptions name a paper the queue does not offer")
             << "paper.ppd"
             << "A5"
-            << "iso_a3_297x420mm" << QSizeF(420, 595) << QRectF(6.35, 12.70, 39.69, 48.95)
+            << "media=iso_a3_297x420mm" << QSizeF(420, 595) << QRectF(6.35, 12.70, 39.69, 48.95)
             << "iso_a5_148x210mm";
         QTest::newRow("no default paper anywhere") << "no-default.ppd"
                                                    << ""
@@ -275,7 +290,7 @@ private slots:
     void printsOnTheDefaultPaperWhateverItIsCalled() {
         QFETCH(QString, driver);
         QFETCH(QString, pageSize);
-        QFETCH(QString, media);
+        QFETCH(QString, options);
         QFETCH(QSizeF, page);
         QFETCH(QRectF, picture);
         QFETCH(QString, jobMedia);
@@ -301,14 +316,14 @@ private slots:
         cupsTool("lpadmin", add);
         cupsTool("lpadmin", {"-p", queue, "-o", "job-hold-until-default=indefinite"});
         if (!pageSize.isEmpty()) cupsTool("lpadmin", {"-p", queue, "-o", "PageSize=" + pageSize});
-        // What `lpoptions -p queue -o media=…` writes, without the default
+        // What `lpoptions -p queue -o …` writes, without the default
         // destination that it adds.
         const QString lpoptions = qEnvironmentVariable("HOME") + "/.cups/lpoptions";
-        if (!media.isEmpty()) {
+        if (!options.isEmpty()) {
             QDir().mkpath(QFileInfo(lpoptions).path());
-            QFile options(lpoptions);
-            QVERIFY(options.open(QIODevice::WriteOnly));
-            options.write(QStringLiteral("Dest %1 media=%2\n").arg(queue, media).toUtf8());
+            QFile file(lpoptions);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QStringLiteral("Dest %1 %2\n").arg(queue, options).toUtf8());
         }
         cupsTool("lpadmin", {"-d", queue});
         const int before = latestJob(QString());
