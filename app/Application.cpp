@@ -8,6 +8,7 @@
 #include "Accessibility.h"
 #include "DesignedFont.h"
 #include "Pictures.h"
+#include "Platform.h"
 #include "ProgramInfo.h"
 #include "Tooltips.h"
 
@@ -39,6 +40,7 @@ void SetUpApplication(QApplication& application) {
     // Ties the windows to the installed desktop entry (its icon in docks).
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
     QApplication::setWindowIcon(WindowIcon());
+    AddFontSubstitutions();
     QApplication::setFont(DesignedFont());
     application.setStyle(new TooltipTimingStyle);
     InstallAccessibility();

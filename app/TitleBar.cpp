@@ -1,7 +1,5 @@
 #include "TitleBar.h"
 
-#include <wayland-client.h>
-
 #include <QAbstractButton>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -10,8 +8,9 @@
 #include <QPainter>
 #include <QWindow>
 #include <algorithm>
-#include <cstring>
 #include <optional>
+
+#include "Platform.h"
 
 namespace {
 
@@ -26,29 +25,6 @@ const QString kClose = QStringLiteral("Zavřít");
 std::optional<bool>& wantedOverride() {
     static std::optional<bool> wanted;
     return wanted;
-}
-
-// Whether the compositor offers server-side decorations
-// (zxdg_decoration_manager_v1): KWin does and draws the frames, weston and
-// GNOME's mutter leave them to the clients.  Asked over a connection of our
-// own, found the way Qt found its own (WAYLAND_DISPLAY).  When none can be
-// made, Qt's own title bar stays.
-bool CompositorDecorates() {
-    wl_display* display = wl_display_connect(nullptr);
-    if (!display) return true;
-    bool decorates = false;
-    wl_registry* registry = wl_display_get_registry(display);
-    static const wl_registry_listener listener{
-        [](void* data, wl_registry*, uint32_t, const char* interface, uint32_t) {
-            if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0)
-                *static_cast<bool*>(data) = true;
-        },
-        [](void*, wl_registry*, uint32_t) {}};
-    wl_registry_add_listener(registry, &listener, &decorates);
-    if (wl_display_roundtrip(display) < 0) decorates = true;
-    wl_registry_destroy(registry);
-    wl_display_disconnect(display);
-    return decorates;
 }
 
 // The bar's colours: the buttons' on an active window, the window's on an

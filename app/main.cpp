@@ -7,9 +7,11 @@
 #include "CommandLine.h"
 #include "DisplayFailure.h"
 #include "ErrorBox.h"
+#include "Platform.h"
 #include "Printer.h"
 
 int main(int argc, char** argv) {
+    ConnectStandardOutput();
     const CommandLine commandLine = HandleCommandLine(argc, argv);
     if (commandLine.exitStatus) return *commandLine.exitStatus;
     ExplainDisplayFailure(commandLine);

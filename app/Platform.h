@@ -1,0 +1,21 @@
+// What differs between the systems the program is built for, printing aside
+// (PrintSystem.h): one file per system, PlatformLinux.cpp or
+// PlatformWindows.cpp, chosen when the program is built.
+#pragma once
+
+#include <QStringList>
+
+// Called first in main(): lets --help and --version reach the console or
+// the file the program was started with.
+void ConnectStandardOutput();
+
+// Whether the Wayland compositor draws the windows' frames; asked only on
+// Wayland.
+bool CompositorDecorates();
+
+// The windows' font, the designed face first, then its stand-ins where the
+// system lacks it or has an unlike face of that name.
+QStringList WindowFontFamilies();
+
+// Stand-ins for other designed faces Qt's own font matching does not find.
+void AddFontSubstitutions();

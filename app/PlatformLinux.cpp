@@ -1,0 +1,39 @@
+#include <wayland-client.h>
+
+#include <cstring>
+
+#include "Platform.h"
+
+void ConnectStandardOutput() {}
+
+// Whether the compositor offers server-side decorations
+// (zxdg_decoration_manager_v1): KWin does and draws the frames, weston and
+// GNOME's mutter leave them to the clients.  Asked over a connection of our
+// own, found the way Qt found its own (WAYLAND_DISPLAY).  When none can be
+// made, Qt's own title bar stays.
+bool CompositorDecorates() {
+    wl_display* display = wl_display_connect(nullptr);
+    if (!display) return true;
+    bool decorates = false;
+    wl_registry* registry = wl_display_get_registry(display);
+    static const wl_registry_listener listener{
+        [](void* data, wl_registry*, uint32_t, const char* interface, uint32_t) {
+            if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0)
+                *static_cast<bool*>(data) = true;
+        },
+        [](void*, wl_registry*, uint32_t) {}};
+    wl_registry_add_listener(registry, &listener, &decorates);
+    if (wl_display_roundtrip(display) < 0) decorates = true;
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+    return decorates;
+}
+
+// Debian has no MS Sans Serif; Carlito's metrics keep every caption inside
+// its control at the designed size.
+QStringList WindowFontFamilies() {
+    return {QStringLiteral("MS Sans Serif"), QStringLiteral("Carlito")};
+}
+
+// fontconfig already gives Times New Roman's metric twin, Liberation Serif.
+void AddFontSubstitutions() {}
