@@ -1,0 +1,93 @@
+"""Windows programs under Wine, in a private X session (xsession): a private
+WINEPREFIX copied from a template prefix kept outside the clone (a new
+prefix takes Wine some ten seconds to make), its own wineserver, and every
+Wine process ended with it.
+
+    with PrivateSession() as session:
+        wine = Wine(session)
+        program = wine.start(["C:\\\\...\\\\ledovar.exe"])   # or a Unix path
+
+Wine's helper processes (services, explorer) inherit the file descriptors
+of whatever starts them: the wineserver and the first process are started
+with nothing but /dev/null, or a test runner waiting for its pipes to close
+would wait for ever."""
+import os
+import shutil
+import subprocess
+import tempfile
+
+from support.xsession import wait_for
+
+# No Mono or Gecko installer dialogs, no menu entries written into the
+# desktop folders of whoever runs the tests.
+DLL_OVERRIDES = "mscoree,mshtml=;winemenubuilder.exe=d"
+
+
+def cache_folder():
+    return os.environ.get("LEDOVAR_CACHE") or os.path.join(
+        os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "ledovar")
+
+
+def wine_version():
+    return subprocess.run(["wine", "--version"], capture_output=True, text=True,
+                          check=True).stdout.strip()
+
+
+def quiet(argv, env):
+    """Runs a Wine command with all its descriptors on /dev/null."""
+    return subprocess.run(argv, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL, start_new_session=True)
+
+
+def template_prefix(env):
+    """The template prefix of this Wine version, made once and renamed into
+    place when complete."""
+    template = os.path.join(cache_folder(), "wine-prefix-" + wine_version().replace(" ", "_"))
+    if os.path.isdir(template):
+        return template
+    os.makedirs(cache_folder(), exist_ok=True)
+    building = tempfile.mkdtemp(prefix=".wine-prefix.", dir=cache_folder())
+    try:
+        boot = dict(env, WINEPREFIX=building)
+        quiet(["wineboot", "--init"], boot)
+        quiet(["wineserver", "--wait"], boot)
+        os.rename(building, template)
+    except OSError:
+        if not os.path.isdir(template):  # another run's rename came first
+            raise
+    finally:
+        shutil.rmtree(building, ignore_errors=True)
+    return template
+
+
+class Wine:
+    def __init__(self, session):
+        self.session = session
+        self.env = dict(session.env, WINEDEBUG="-all", WINEDLLOVERRIDES=DLL_OVERRIDES)
+        self.env["WINEPREFIX"] = os.path.join(session.folder, "wineprefix")
+        shutil.copytree(template_prefix(self.env), self.env["WINEPREFIX"], symlinks=True)
+        self.server = session.start(["wineserver", "--persistent", "--foreground"], env=self.env,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        session.processes.remove(self.server)  # ended by stop(), before the display
+        session.processes.insert(0, self.server)
+        # Starts Wine's services with nothing of ours inherited.
+        quiet(["wine", "cmd", "/c", "exit"], self.env)
+
+    def stop(self):
+        """Ends every Wine process of the prefix, then its server."""
+        quiet(["wineserver", "--kill"], self.env)
+        if self.server in self.session.processes:
+            self.session.end(self.server)
+
+    def start(self, argv, env=None, **options):
+        options.setdefault("stdout", subprocess.DEVNULL)
+        options.setdefault("stderr", subprocess.DEVNULL)
+        return self.session.start(["wine", *argv], env=dict(self.env, **(env or {})), **options)
+
+    def run(self, argv, env=None, timeout=60):
+        """A Windows program run to its end: its exit status and output."""
+        return subprocess.run(["wine", *argv], env=dict(self.env, **(env or {})),
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
+
+    def drive_c(self, *parts):
+        return os.path.join(self.env["WINEPREFIX"], "drive_c", *parts)

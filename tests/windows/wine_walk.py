@@ -1,0 +1,119 @@
+#!/usr/bin/python3
+"""The Windows program under Wine on a private Xvfb, driven with real keys
+and read back from its pixels: every caption whole, the results read by OCR,
+the error box, the pinout window printing on the private print server
+(Wine hands Windows print jobs to CUPS), help, about and the quit question.
+
+Settings (CTest gives them): LEDOVAR_WINDOWS_PROGRAM (ledovar.exe in the
+program folder), LEDOVAR_FORMS (the folder of the windows' .ui files), and
+the private print server's, from cups_server.py run."""
+import os
+import unittest
+
+from support import printing, screen
+from support.scenario import DEFAULTS, PINOUT_TITLE, ProgramWalk, QuitWalk, setting
+from support.wine import Wine
+from support.xsession import focus_main_window, focus_window, wait_for, window_id, window_titles
+
+# The face the windows are set in under Wine, and its size.
+WINDOW_FONT = ("Carlito", 11)
+# Where the result line is in the calculator's client area.
+RESULT_LINE = (8, 184, 457, 209)
+
+
+def form(name):
+    return screen.form_controls(os.path.join(setting("LEDOVAR_FORMS"), name + ".ui"))
+
+
+class WineWalk(QuitWalk, ProgramWalk):
+    session_options = {"prefix": "ledovar-wine-"}
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.wine = Wine(cls.session)
+        cls.addClassCleanup(cls.wine.stop)
+        cls.program = cls.wine.start([setting("LEDOVAR_WINDOWS_PROGRAM")],
+                                     env=printing.client_env())
+
+    def shot(self, title):
+        window = wait_for(lambda: window_id(self.session, title))
+        self.assertTrue(window, f"a window titled {title} is shown")
+        return screen.screenshot(self.session, window)
+
+    def assert_whole(self, title, form_name, focused=None):
+        image = self.shot(title)
+        self.assertEqual(screen.cut_captions(image, form(form_name), *WINDOW_FONT, focused), [],
+                         f"every text of {title} is shown whole")
+
+    def result(self):
+        return screen.plain(screen.read_text(self.shot("Ledovar"), RESULT_LINE))
+
+    def assert_result(self, sentence, how):
+        read = wait_for(lambda: (lambda text: text if text == screen.plain(sentence) else None)(
+            self.result()), 10)
+        self.assertTrue(read, f"{how} shows {sentence!r} (read: {self.result()!r})")
+
+    def test_01_main_window(self):
+        self.assert_soon(lambda: window_titles(self.session) == ["Ledovar"],
+                         "the calculator window, titled Ledovar, is the only one", 60)
+        self.assert_whole("Ledovar", "CalculatorWindow", focused="battery1500Option")
+
+    def test_02_results(self):
+        """The first Enter calculates the defaults; a preset, then a custom
+        voltage typed into its field (the same keys as on Linux)."""
+        focus_main_window(self.session)
+        for keys, sentence, how in (
+                (["Return"], DEFAULTS, "Enter after start"),
+                (["Down", "Return"], "Odpor rezistoru je 135.00 Ohmů.", "the 3000 mV preset"),
+                (["Down", "Down", "Tab", "4", "5", "0", "0", "Return"],
+                 "Odpor rezistoru je 285.00 Ohmů.", "a custom 4500 mV")):
+            self.press(*keys)
+            self.assert_result(sentence, how)
+
+    def test_03_error_box(self):
+        self.press("ctrl+a", "BackSpace", "Return")
+        self.assert_soon(lambda: sorted(window_titles(self.session)) == ["Ledovar", "Ledovar"],
+                         "an empty custom field brings the error box, titled Ledovar")
+        self.press("Return")
+        self.assert_soon(lambda: window_titles(self.session) == ["Ledovar"], "Enter closes it")
+        focus_main_window(self.session)
+        self.assertEqual(self.result(), screen.plain("Odpor rezistoru je 285.00 Ohmů."),
+                         "the result line kept its sentence")
+
+    def open_and_close(self, access_key, title, form_name):
+        self.press(access_key)
+        self.assert_soon(lambda: title in window_titles(self.session),
+                         f"{access_key} opens a window titled {title}")
+        self.assert_whole(title, form_name)
+        self.press("Return")
+        self.assert_soon(lambda: window_titles(self.session) == ["Ledovar"],
+                         f"Enter closes {title}")
+        focus_main_window(self.session)
+
+    def test_04_help(self):
+        self.open_and_close("alt+n", "Nápověda", "HelpWindow")
+
+    def test_05_about(self):
+        self.open_and_close("alt+o", "O autorovi", "AboutWindow")
+
+    def test_06_pinout_window_prints(self):
+        self.press("alt+v")
+        self.assert_soon(lambda: PINOUT_TITLE in window_titles(self.session),
+                         "Alt+V opens the pinout window")
+        self.assert_whole(PINOUT_TITLE, "PinoutWindow")
+        focus_window(self.session, PINOUT_TITLE)
+        printing.remove_output()
+        completed_before = printing.completed_jobs()
+        self.press("alt+t")
+        self.assert_soon(lambda: printing.completed_jobs() == completed_before + 1,
+                         "Alt+T prints one job on the default queue, and it completes", 60)
+        self.assertEqual(printing.pages(printing.output()), 1, "the job printed exactly one page")
+        self.press("Return")  # the focused OK hides it
+        self.assert_soon(lambda: PINOUT_TITLE not in window_titles(self.session),
+                         "Enter on the focused OK hides it")
+        focus_main_window(self.session)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
