@@ -64,7 +64,8 @@ class Wine:
     def __init__(self, session):
         self.session = session
         self.env = dict(session.env, WINEDEBUG="-all", WINEDLLOVERRIDES=DLL_OVERRIDES)
-        self.env["WINEPREFIX"] = os.path.join(session.folder, "wineprefix")
+        self.env["WINEPREFIX"] = os.path.join(tempfile.mkdtemp(prefix="wine.", dir=session.folder),
+                                              "prefix")
         shutil.copytree(template_prefix(self.env), self.env["WINEPREFIX"], symlinks=True)
         self.server = session.start(["wineserver", "--persistent", "--foreground"], env=self.env,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

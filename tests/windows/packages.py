@@ -1,0 +1,111 @@
+#!/usr/bin/python3
+"""The zip and the installer under Wine, as a Windows user meets them: the
+unpacked zip starts; the installer installs silently for the current user
+or for all users, its Start-menu entry starts the program, and the silent
+uninstall leaves nothing behind (files, entry, uninstall record).
+
+Settings (CTest gives them): LEDOVAR_WINDOWS_ZIP, LEDOVAR_WINDOWS_INSTALLER,
+LEDOVAR_VERSION."""
+import os
+import struct
+import zipfile
+import unittest
+
+from support.scenario import ProgramWalk, setting
+from support.wine import Wine
+from support.xsession import exit_status, wait_for, window_titles
+
+UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Ledovar"
+
+
+def shortcut_target(path):
+    """The local path a shell link (.lnk) points to: its LinkInfo's
+    LocalBasePath."""
+    with open(path, "rb") as link:
+        data = link.read()
+    flags = struct.unpack_from("<I", data, 0x14)[0]
+    offset = 0x4C
+    if flags & 0x01:  # HasLinkTargetIDList
+        offset += 2 + struct.unpack_from("<H", data, offset)[0]
+    if not flags & 0x02:  # HasLinkInfo
+        return None
+    base = struct.unpack_from("<I", data, offset + 16)[0]
+    return data[offset + base:data.index(b"\0", offset + base)].decode("latin-1")
+
+
+class Packages(ProgramWalk):
+    session_options = {"prefix": "ledovar-wine-packages-"}
+
+    def setUp(self):
+        self.wine = Wine(self.session)
+        self.addCleanup(self.wine.stop)
+
+    def assert_starts(self, argv, how):
+        program = self.wine.start(argv)
+        self.addCleanup(lambda: program.poll() is None and self.session.end(program))
+        self.assert_soon(lambda: "Ledovar" in window_titles(self.session),
+                         f"{how} shows the calculator", 60)
+        self.session.end(program)
+
+    def files_under(self, *parts):
+        found = []
+        for root, _, names in os.walk(self.wine.drive_c(*parts)):
+            found += [os.path.join(root, name) for name in names]
+        return found
+
+    def test_zip(self):
+        with zipfile.ZipFile(setting("LEDOVAR_WINDOWS_ZIP")) as archive:
+            names = archive.namelist()
+            archive.extractall(self.wine.drive_c())
+        self.assertEqual(names, sorted(names, key=lambda name: name.split("/")),
+                         "the entries are in one order")
+        self.assertTrue({"Ledovar/ledovar.exe", "Ledovar/LICENCE.txt", "Ledovar/README.txt",
+                         "Ledovar/platforms/qwindows.dll"} <= set(names), names)
+        version = self.wine.run([r"C:\Ledovar\ledovar.exe", "--version"])
+        self.assertEqual((version.returncode, version.stdout),
+                         (0, f"Ledovar {setting('LEDOVAR_VERSION')}\n".encode()),
+                         "--version prints its line, ended by \\n alone")
+        self.assert_starts([r"C:\Ledovar\ledovar.exe"], "ledovar.exe of the unpacked zip")
+
+    def test_installer(self):
+        users = os.path.join(self.wine.env["WINEPREFIX"], "drive_c", "users")
+        user = next(name for name in os.listdir(users) if name != "Public")
+        for mode, menu in (("CurrentUser", ("users", user, "AppData", "Roaming")),
+                           ("AllUsers", ("ProgramData",))):
+            with self.subTest(mode=mode):
+                before = set(self.files_under())
+                setup = self.wine.run([setting("LEDOVAR_WINDOWS_INSTALLER"), "/S", "/" + mode],
+                                      timeout=120)
+                self.assertEqual(setup.returncode, 0, f"/S /{mode} installs")
+                shortcut = self.wine.drive_c(*menu, "Microsoft", "Windows", "Start Menu",
+                                             "Programs", "Ledovar.lnk")
+                self.assertTrue(os.path.exists(shortcut), "with a Start-menu entry " + shortcut)
+                installed = [path for path in set(self.files_under()) - before
+                             if path.endswith(os.sep + "ledovar.exe")]
+                self.assertEqual(len(installed), 1, f"one ledovar.exe installed: {installed}")
+                folder = os.path.dirname(installed[0])
+                record = self.wine.run(["reg", "query", ("HKCU\\" if mode == "CurrentUser"
+                                                         else "HKLM\\") + UNINSTALL_KEY])
+                self.assertIn(b"uninstall.exe", record.stdout, "an uninstall record")
+                windows_folder = "C:\\" + os.path.relpath(folder, self.wine.drive_c()).replace(
+                    os.sep, "\\")
+                target = shortcut_target(shortcut)
+                self.assertEqual(target, windows_folder + "\\ledovar.exe",
+                                 "the entry starts the installed program")
+                self.assert_starts([target], "the Start-menu entry's program")
+
+                self.wine.run([windows_folder + "\\uninstall.exe", "/S", "/" + mode])
+                # The uninstaller runs on from a copy of itself in the temp folder.
+                self.assertTrue(wait_for(lambda: not os.path.exists(folder), 60),
+                                "the uninstaller removes the program folder")
+                left = [path for path in set(self.files_under()) - before
+                        if "Temp" not in path.split(os.sep)]
+                self.assertEqual(left, [], "and leaves no file behind")
+                self.assertEqual(self.wine.run(["reg", "query", "HKCU\\" + UNINSTALL_KEY])
+                                 .returncode != 0 and self.wine.run(
+                                     ["reg", "query", "HKLM\\" + UNINSTALL_KEY]).returncode != 0,
+                                 True, "nor its uninstall record")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
