@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The program folder's files dated alike, and the folder packed as a zip
+"""The program folder's files dated alike (their modification times, and the
+link times inside the programs and DLLs), and the folder packed as a zip
 whose bytes depend only on the files: entries sorted, one date, fixed
 permissions, no extra fields.
 
@@ -7,6 +8,7 @@ Usage: pack.py date FOLDER EPOCH
        pack.py zip FOLDER OUTPUT.zip EPOCH
 """
 import os
+import struct
 import sys
 import time
 import zipfile
@@ -20,7 +22,28 @@ def files(folder):
     return sorted(found, key=lambda path: os.path.relpath(path, folder).split(os.sep))
 
 
+def date_program(path, epoch):
+    """Sets a Windows program's or DLL's link time (which strip rewrites to
+    the present) to the epoch, and its checksum, which only drivers need, to
+    none."""
+    with open(path, "r+b") as image:
+        header = image.read(0x40)
+        if header[:2] != b"MZ":
+            return
+        pe = struct.unpack_from("<I", header, 0x3C)[0]
+        image.seek(pe)
+        if image.read(4) != b"PE\0\0":
+            return
+        image.seek(pe + 8)
+        image.write(struct.pack("<I", epoch))
+        image.seek(pe + 24 + 64)
+        image.write(struct.pack("<I", 0))
+
+
 def date(folder, epoch):
+    for path in files(folder):
+        if path.lower().endswith((".exe", ".dll")):
+            date_program(path, epoch)
     for root, dirs, names in os.walk(folder):
         for name in names + dirs:
             os.utime(os.path.join(root, name), (epoch, epoch))

@@ -23,6 +23,16 @@ from support.xsession import wait_for
 DLL_OVERRIDES = "mscoree,mshtml=;winemenubuilder.exe=d"
 
 
+def require_windows_build(*paths):
+    """Ends a scenario as skipped (CTest's SKIP_RETURN_CODE) when the
+    Windows build it tests has not been made."""
+    missing = [path for path in paths if not os.path.exists(path)]
+    if missing:
+        print(f"skipped: no Windows build ({', '.join(missing)} missing); "
+              "build one with: tools/windows-qt && cmake --workflow --preset windows")
+        raise SystemExit(77)
+
+
 def cache_folder():
     return os.environ.get("LEDOVAR_CACHE") or os.path.join(
         os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "ledovar")

@@ -12,7 +12,7 @@ import zipfile
 import unittest
 
 from support.scenario import ProgramWalk, setting
-from support.wine import Wine
+from support.wine import Wine, require_windows_build
 from support.xsession import exit_status, wait_for, window_titles
 
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Ledovar"
@@ -108,4 +108,5 @@ class Packages(ProgramWalk):
 
 
 if __name__ == "__main__":
+    require_windows_build(setting("LEDOVAR_WINDOWS_ZIP"), setting("LEDOVAR_WINDOWS_INSTALLER"))
     unittest.main(verbosity=2)

@@ -12,7 +12,7 @@ import unittest
 
 from support import printing, screen
 from support.scenario import DEFAULTS, PINOUT_TITLE, ProgramWalk, QuitWalk, setting
-from support.wine import Wine
+from support.wine import Wine, require_windows_build
 from support.xsession import focus_main_window, focus_window, wait_for, window_id, window_titles
 
 # The face the windows are set in under Wine, and its size.
@@ -116,4 +116,5 @@ class WineWalk(QuitWalk, ProgramWalk):
 
 
 if __name__ == "__main__":
+    require_windows_build(setting("LEDOVAR_WINDOWS_PROGRAM"))
     unittest.main(verbosity=2)
