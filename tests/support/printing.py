@@ -43,3 +43,13 @@ def pages(path):
 def images(path):
     """The images of a PDF file, each the columns of `pdfimages -list`."""
     return [line.split() for line in tool("pdfimages", "-list", path).splitlines()[2:]]
+
+
+def inked_millimetres(path, folder, dpi=300):
+    """Where the first page of a PDF file is not white: (left, top, right,
+    bottom) in millimetres from the paper's top-left corner, or None."""
+    from PIL import Image, ImageOps  # only the scenarios that read pages need it
+    tool("pdftoppm", "-r", str(dpi), "-f", "1", "-l", "1", path, os.path.join(folder, "page"))
+    page = Image.open(os.path.join(folder, "page-1.ppm")).convert("RGB")
+    inked = ImageOps.invert(page).getbbox()
+    return inked and tuple(edge * 25.4 / dpi for edge in inked)

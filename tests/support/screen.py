@@ -109,14 +109,14 @@ def cut_captions(image, controls, family, pixels, focused=None):
     return cut
 
 
-def read_text(image, box, language="ces"):
-    """The text in this part of the image, one line, as tesseract reads it
-    from the part scaled up three times."""
+def read_text(image, box, language="ces", lines=False):
+    """The text in this part of the image, one line (or a block of `lines`),
+    as tesseract reads it from the part scaled up three times."""
     part = image.crop(box)
     part = part.resize((part.width * 3, part.height * 3), Image.LANCZOS)
     buffer = io.BytesIO()
     part.save(buffer, "PNG")
-    return subprocess.run(["tesseract", "-", "-", "-l", language, "--psm", "7"],
+    return subprocess.run(["tesseract", "-", "-", "-l", language, "--psm", "6" if lines else "7"],
                           input=buffer.getvalue(), capture_output=True, check=True
                           ).stdout.decode().strip()
 

@@ -108,7 +108,18 @@ class WineWalk(QuitWalk, ProgramWalk):
         self.press("alt+t")
         self.assert_soon(lambda: printing.completed_jobs() == completed_before + 1,
                          "Alt+T prints one job on the default queue, and it completes", 60)
-        self.assertEqual(printing.pages(printing.output()), 1, "the job printed exactly one page")
+        output = printing.output()
+        self.assertEqual(printing.pages(output), 1, "the job printed exactly one page")
+        self.assertIn("612 x 792 pts (letter)", printing.tool("pdfinfo", output),
+                      "on the queue's default paper")
+        # The queue's printable area starts 18 pt from the left, 36 pt from
+        # the top; the window is 150 x 185 pixels at 96 pixels per inch.
+        left, top, right, bottom = printing.inked_millimetres(output, self.session.folder)
+        printed_at = f"printed at {left:.2f}, {top:.2f} mm, {right - left:.2f} x {bottom - top:.2f} mm"
+        self.assertTrue(abs(left - 6.35) <= 0.3 and abs(top - 12.7) <= 0.3,
+                        "placed at the printable area's top-left corner: " + printed_at)
+        self.assertTrue(abs(right - left - 39.69) <= 0.3 and abs(bottom - top - 48.95) <= 0.3,
+                        "at its on-screen physical size, 39.7 x 48.9 mm: " + printed_at)
         self.press("Return")  # the focused OK hides it
         self.assert_soon(lambda: PINOUT_TITLE not in window_titles(self.session),
                          "Enter on the focused OK hides it")

@@ -1,0 +1,70 @@
+#!/usr/bin/python3
+"""Printing from the Windows program under Wine when the print server has
+no default printer or a printer that turns the job away: the error box
+says so in the same words as on Linux.
+
+Settings (CTest gives them): LEDOVAR_WINDOWS_PROGRAM, and the private print
+server's, from cups_server.py run."""
+import json
+import unittest
+
+from support import printing, screen
+from support.scenario import PINOUT_TITLE, ProgramWalk, setting
+from support.wine import Wine, require_windows_build
+from support.xsession import (focus_main_window, focus_window, visible_windows, wait_for,
+                              window_titles)
+
+ADMIN = "/usr/sbin/"
+
+
+class PrinterErrors(ProgramWalk):
+    session_options = {"prefix": "ledovar-wine-print-"}
+
+    def error_box_text(self):
+        """What the error box (the second window titled Ledovar) says."""
+        boxes = [window for window, title in visible_windows(self.session) if title == "Ledovar"]
+        if len(boxes) < 2:
+            return None
+        image = screen.screenshot(self.session, max(boxes, key=int))
+        return screen.read_text(image, (0, 0, image.width, image.height), "eng", lines=True)
+
+    def test_messages(self):
+        cups_server = json.loads(setting("LEDOVAR_CUPS_SERVER")) + ["queue",
+                                                                   setting("LEDOVAR_CUPS_STATE")]
+        for name, break_it, mend_it, message in (
+                ("no default printer", [[ADMIN + "lpadmin", "-x", printing.QUEUE]],
+                 [cups_server + [printing.QUEUE], [ADMIN + "lpadmin", "-d", printing.QUEUE]],
+                 "There is no default printer currently selected."),
+                ("queue rejects jobs", [[ADMIN + "cupsreject", printing.QUEUE]],
+                 [[ADMIN + "cupsaccept", printing.QUEUE]], "Printer selected is not valid.")):
+            with self.subTest(name):
+                for command in break_it:
+                    printing.tool(*command)
+                for command in reversed(mend_it):
+                    self.addCleanup(printing.tool, *command)
+                wine = Wine(self.session)
+                self.addCleanup(wine.stop)
+                wine.start([setting("LEDOVAR_WINDOWS_PROGRAM")], env=printing.client_env())
+                self.assert_soon(lambda: window_titles(self.session) == ["Ledovar"],
+                                 "the calculator starts", 60)
+                focus_main_window(self.session)
+                self.press("alt+v")
+                self.assert_soon(lambda: PINOUT_TITLE in window_titles(self.session),
+                                 "Alt+V opens the pinout window")
+                focus_window(self.session, PINOUT_TITLE)
+                self.press("alt+t")
+                read = wait_for(lambda: (lambda text: text if text and screen.plain(message)
+                                         in screen.plain(text) else None)(self.error_box_text()),
+                                30)
+                self.assertTrue(read, f"the error box says {message!r} "
+                                      f"(read: {self.error_box_text()!r})")
+                self.press("Return")
+                self.assert_soon(lambda: sorted(window_titles(self.session))
+                                 == sorted(["Ledovar", PINOUT_TITLE]), "Enter closes the box")
+                wine.stop()
+                self.doCleanups()
+
+
+if __name__ == "__main__":
+    require_windows_build(setting("LEDOVAR_WINDOWS_PROGRAM"))
+    unittest.main(verbosity=2)
