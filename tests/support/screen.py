@@ -1,7 +1,7 @@
 """What a window shows, read from its pixels, for programs whose texts no
 accessibility bus gives (Windows programs under Wine): screenshots, the
-controls of a Qt Designer form with their places, captions cut off at their
-control's edge, and text read back with OCR (tesseract)."""
+controls of a Qt Designer form with their places, captions not shown whole,
+and text read back with OCR (tesseract)."""
 import io
 import subprocess
 import unicodedata
@@ -47,10 +47,6 @@ def form_controls(path):
 
     walk(ElementTree.parse(path).getroot().find("widget"), 0, 0)
     return controls
-
-
-def is_ink(pixel):
-    return max(pixel) < INK
 
 
 def ink_box(image, box):

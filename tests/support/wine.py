@@ -16,8 +16,6 @@ import shutil
 import subprocess
 import tempfile
 
-from support.xsession import wait_for
-
 # No Mono or Gecko installer dialogs, no menu entries written into the
 # desktop folders of whoever runs the tests.
 DLL_OVERRIDES = "mscoree,mshtml=;winemenubuilder.exe=d"

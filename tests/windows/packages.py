@@ -8,12 +8,12 @@ Settings (CTest gives them): LEDOVAR_WINDOWS_ZIP, LEDOVAR_WINDOWS_INSTALLER,
 LEDOVAR_VERSION."""
 import os
 import struct
-import zipfile
 import unittest
+import zipfile
 
 from support.scenario import ProgramWalk, setting
 from support.wine import Wine, require_windows_build
-from support.xsession import exit_status, wait_for, window_titles
+from support.xsession import wait_for, window_titles
 
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Ledovar"
 
@@ -61,10 +61,12 @@ class Packages(ProgramWalk):
                          "the entries are in one order")
         self.assertTrue({"Ledovar/ledovar.exe", "Ledovar/LICENCE.txt", "Ledovar/README.txt",
                          "Ledovar/platforms/qwindows.dll"} <= set(names), names)
-        version = self.wine.run([r"C:\Ledovar\ledovar.exe", "--version"])
-        self.assertEqual((version.returncode, version.stdout),
-                         (0, f"Ledovar {setting('LEDOVAR_VERSION')}\n".encode()),
-                         "--version prints its line, ended by \\n alone")
+        for option, start in (("--version", f"Ledovar {setting('LEDOVAR_VERSION')}\n"),
+                              ("--help", "Usage: ledovar [OPTION]...\n")):
+            answer = self.wine.run([r"C:\Ledovar\ledovar.exe", option])
+            self.assertTrue(answer.returncode == 0 and answer.stdout.startswith(start.encode())
+                            and b"\r" not in answer.stdout,
+                            f"{option} prints its text, lines ended by \\n alone: {answer.stdout!r}")
         self.assert_starts([r"C:\Ledovar\ledovar.exe"], "ledovar.exe of the unpacked zip")
 
     def test_installer(self):
