@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """Printing from the Windows program under Wine when the print server has
-no default printer or a printer that turns the job away: the error box
-says so in the same words as on Linux.
+no default printer, a printer that turns the job away, or stops answering
+once the program has started: the error box says so in the same words as
+on Linux, the last after the program's deadline.
 
 Settings (CTest gives them): LEDOVAR_WINDOWS_PROGRAM, and the private print
 server's, from cups_server.py run."""
 import json
+import os
 import unittest
 
 from support import printing, screen
@@ -15,6 +17,8 @@ from support.xsession import (focus_main_window, focus_window, visible_windows, 
                               window_titles)
 
 ADMIN = "/usr/sbin/"
+# How long the program gives the print server to take a job.
+DEADLINE = 15
 
 
 class PrinterErrors(ProgramWalk):
@@ -31,22 +35,34 @@ class PrinterErrors(ProgramWalk):
     def test_messages(self):
         cups_server = json.loads(setting("LEDOVAR_CUPS_SERVER")) + ["queue",
                                                                    setting("LEDOVAR_CUPS_STATE")]
-        for name, break_it, mend_it, message in (
-                ("no default printer", [[ADMIN + "lpadmin", "-x", printing.QUEUE]],
+        with open(os.path.join(setting("LEDOVAR_CUPS_STATE"), "server.json")) as record:
+            server = json.load(record)["pid"]
+        silence = ["/bin/kill", "-STOP", "--", f"-{server}"]
+        wake = ["/bin/kill", "-CONT", "--", f"-{server}"]
+        # What breaks printing, before the program starts (Wine reads the
+        # server's printers then) or after; what mends it; the message.
+        for name, before, break_it, mend_it, message in (
+                ("no default printer", True, [[ADMIN + "lpadmin", "-x", printing.QUEUE]],
                  [cups_server + [printing.QUEUE], [ADMIN + "lpadmin", "-d", printing.QUEUE]],
                  "There is no default printer currently selected."),
-                ("queue rejects jobs", [[ADMIN + "cupsreject", printing.QUEUE]],
-                 [[ADMIN + "cupsaccept", printing.QUEUE]], "Printer selected is not valid.")):
+                ("queue rejects jobs", True, [[ADMIN + "cupsreject", printing.QUEUE]],
+                 [[ADMIN + "cupsaccept", printing.QUEUE]], "Printer selected is not valid."),
+                ("server stops answering", False, [silence], [wake],
+                 "The print server does not answer.")):
             with self.subTest(name):
-                for command in break_it:
-                    printing.tool(*command)
                 for command in reversed(mend_it):
                     self.addCleanup(printing.tool, *command)
+                if before:
+                    for command in break_it:
+                        printing.tool(*command)
                 wine = Wine(self.session)
                 self.addCleanup(wine.stop)
                 wine.start([setting("LEDOVAR_WINDOWS_PROGRAM")], env=printing.client_env())
                 self.assert_soon(lambda: window_titles(self.session) == ["Ledovar"],
                                  "the calculator starts", 60)
+                if not before:
+                    for command in break_it:
+                        printing.tool(*command)
                 focus_main_window(self.session)
                 self.press("alt+v")
                 self.assert_soon(lambda: PINOUT_TITLE in window_titles(self.session),
@@ -55,7 +71,7 @@ class PrinterErrors(ProgramWalk):
                 self.press("alt+t")
                 read = wait_for(lambda: (lambda text: text if text and screen.plain(message)
                                          in screen.plain(text) else None)(self.error_box_text()),
-                                30)
+                                DEADLINE + 30)
                 self.assertTrue(read, f"the error box says {message!r} "
                                       f"(read: {self.error_box_text()!r})")
                 self.press("Return")
