@@ -5,7 +5,7 @@ or for all users, its Start-menu entry starts the program, and the silent
 uninstall leaves nothing behind (files, entry, uninstall record).
 
 Settings (CTest gives them): LEDOVAR_WINDOWS_ZIP, LEDOVAR_WINDOWS_INSTALLER,
-LEDOVAR_VERSION."""
+LEDOVAR_VERSION, LEDOVAR_PROGRAM_ICON (the 32 x 32 program icon's PNG)."""
 import os
 import struct
 import unittest
@@ -61,6 +61,10 @@ class Packages(ProgramWalk):
                          "the entries are in one order")
         self.assertTrue({"Ledovar/ledovar.exe", "Ledovar/LICENCE.txt", "Ledovar/README.txt",
                          "Ledovar/platforms/qwindows.dll"} <= set(names), names)
+        with open(self.wine.drive_c("Ledovar", "ledovar.exe"), "rb") as program, \
+                open(setting("LEDOVAR_PROGRAM_ICON"), "rb") as icon:
+            self.assertIn(icon.read(), program.read(),
+                          "the program file carries the 32 x 32 program icon, for Explorer")
         for option, start in (("--version", f"Ledovar {setting('LEDOVAR_VERSION')}\n"),
                               ("--help", "Usage: ledovar [OPTION]...\n")):
             answer = self.wine.run([r"C:\Ledovar\ledovar.exe", option])
