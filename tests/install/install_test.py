@@ -9,6 +9,7 @@ folder's install_manifest.txt, the list of what the user installed.
 Settings (CTest gives them): LEDOVAR_INSTALL ("destdir" or "deb") and
 LEDOVAR_BUILD, the build folder."""
 import os
+import re
 import struct
 import subprocess
 import tempfile
@@ -17,7 +18,7 @@ import unittest
 from debian.copyright import Copyright
 
 from support.scenario import setting
-from support.xsession import PrivateSession, wait_for, window_titles
+from support.xsession import PrivateSession, wait_for, window_id, window_titles
 
 APP_ID = "cz.ledovar.ledovar"
 VERSION = os.environ["LEDOVAR_VERSION"]
@@ -105,12 +106,23 @@ class Install(unittest.TestCase):
             readable, licences = False, error
         self.assertTrue(readable, f"its copyright file is machine-readable, with a licence for every file: {licences}")
 
-    def check_it_starts(self, program):
+    def check_it_starts(self, root):
+        program = os.path.join(root, "usr/bin/ledovar")
         with PrivateSession(prefix="ledovar-installed-") as session:
             app = session.start([program])
             self.assertTrue(wait_for(lambda: window_titles(session) == ["Ledovar"]),
                             f"the installed {program.split('/', 3)[-1]} starts and shows its window")
             self.assertTrue(app.poll() is None, "and keeps running")
+            # A desktop ties the window to its entry (its icon, the launch
+            # feedback ending) by the entry's StartupWMClass, one of the two
+            # names of the window's WM_CLASS.
+            shown = session.run("xprop", "-id", window_id(session, "Ledovar"), "WM_CLASS")
+            names = re.findall(r'"([^"]*)"', shown)
+            with open(os.path.join(root, f"usr/share/applications/{APP_ID}.desktop"),
+                      encoding="utf-8") as entry:
+                wanted = re.findall(r"^StartupWMClass=(.*)$", entry.read(), re.MULTILINE)
+            self.assertTrue(len(wanted) == 1 and wanted[0] in names,
+                            f"the desktop entry's StartupWMClass {wanted} names the window, {names}")
 
     def test_destdir(self):
         build = setting("LEDOVAR_BUILD")
@@ -119,7 +131,7 @@ class Install(unittest.TestCase):
                          env=dict(os.environ, DESTDIR=root))
             self.assertTrue(result.returncode == 0, "cmake --install succeeds " + result.stderr)
             self.check_installed_tree(root)
-            self.check_it_starts(os.path.join(root, "usr/bin/ledovar"))
+            self.check_it_starts(root)
 
     def test_deb(self):
         build = setting("LEDOVAR_BUILD")
@@ -165,7 +177,7 @@ class Install(unittest.TestCase):
             self.assertTrue(".debug_info" not in run("objdump", "-h", os.path.join(root, "usr/bin/ledovar")).stdout,
                             "its program is stripped")
             self.check_copyright(os.path.join(root, "usr/share/doc/ledovar/copyright"))
-            self.check_it_starts(os.path.join(root, "usr/bin/ledovar"))
+            self.check_it_starts(root)
             self.assertTrue(run(*dpkg, "--remove", "ledovar", **admin).returncode == 0, "dpkg removes it")
             left = files_under(root, skip="var/lib/dpkg")
             self.assertTrue(left == [] and sorted(os.listdir(root)) == ["var"], "and nothing of it is left " + str(left))
