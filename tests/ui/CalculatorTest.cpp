@@ -5,10 +5,13 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
 #include <ctime>
+#include <functional>
+#include <utility>
 
 #include "CalculatorFixture.h"
 #include "Controls.h"
@@ -213,6 +216,25 @@ private slots:
         QCOMPARE(shown.title, QStringLiteral("Ledovar"));
         QCOMPARE(shown.icon, QMessageBox::Critical);
         QCOMPARE(shown.text, QStringLiteral("Disk full."));
+        QVERIFY(calculator->isVisible());
+    }
+
+    // With a screen reader running, Qt's accessibility bridge hands the key
+    // that closed a message box back to it after it has closed (up to 100 ms
+    // later): the box stays well beyond that before it is deleted, and is
+    // deleted then.
+    void aClosedMessageBoxOutlivesTheKeyThatClosedIt() {
+        radio(calculator, "customVoltageOption")->setChecked(true);  // empty: the error box
+        const std::pair<std::function<void()>, Qt::Key> boxes[] = {
+            {[] { button(calculator, "okButton")->click(); }, Qt::Key_Return},
+            {[] { button(calculator, "quitButton")->click(); }, Qt::Key_Escape},
+        };
+        for (const auto& [open, key] : boxes) {
+            const QPointer<QWidget> box = answerModal(open, key).window;
+            QTest::qWait(300);
+            QVERIFY(box);
+            QTRY_VERIFY_WITH_TIMEOUT(box.isNull(), 10000);
+        }
         QVERIFY(calculator->isVisible());
     }
 
