@@ -81,7 +81,10 @@ Extended Difference(const Extended& a, const Extended& b) {
 
 // The numerator is scaled so that the integer quotient of the significands
 // has exactly 64 bits; the remainder, against half the divisor, decides the
-// rounding.
+// rounding.  It is never exactly half, so no tie is left to break: that
+// would need 2 × numerator = odd × divisor, but the numerator holds the
+// factor 2^63, so 2 × numerator holds 2^64, which no odd multiple of a
+// 64-bit divisor does.
 Extended Quotient(const Extended& a, const Extended& b) {
     const bool negative = a.Negative != b.Negative;
     if (a.Significand == 0) return {negative, 0, 0};
@@ -91,9 +94,7 @@ Extended Quotient(const Extended& a, const Extended& b) {
     int exponent = a.Exponent - b.Exponent - (atLeast ? 63 : 64);
     std::uint64_t remainder = 0;
     std::uint64_t significand = Divide(numerator, b.Significand, remainder);
-    const std::uint64_t toNext = b.Significand - remainder;
-    if (remainder > toNext || (remainder == toNext && (significand & 1) != 0))
-        increment(significand, exponent);
+    if (remainder > b.Significand - remainder) increment(significand, exponent);
     return {negative, significand, exponent};
 }
 
