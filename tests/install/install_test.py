@@ -16,6 +16,7 @@ import tempfile
 import unittest
 
 from debian.copyright import Copyright
+from debian.deb822 import Deb822
 
 from support.scenario import setting
 from support.xsession import PrivateSession, wait_for, window_id, window_titles
@@ -106,6 +107,26 @@ class Install(unittest.TestCase):
             readable, licences = False, error
         self.assertTrue(readable, f"its copyright file is machine-readable, with a licence for every file: {licences}")
 
+    def check_same_relations_as_the_source_package(self, fields):
+        """The package CPack builds asks for what debian/control's does: the
+        same recommendations and suggestions, and the same dependencies beside
+        the shared libraries that each finds for itself."""
+        def relations(text):
+            return {" ".join(part.split()) for part in text.split(",")
+                    if part.strip() and not part.strip().startswith("${")}
+        built = next(Deb822.iter_paragraphs(fields.splitlines()))
+        source = os.path.join(os.path.dirname(__file__), "..", "..", "debian", "control")
+        with open(source, encoding="utf-8") as control:
+            package = next(paragraph for paragraph in Deb822.iter_paragraphs(control)
+                           if paragraph.get("Package") == "ledovar")
+        for field in ("Recommends", "Suggests"):
+            self.assertEqual(relations(built.get(field, "")), relations(package.get(field, "")),
+                             f"{field} as in debian/control")
+        wanted, got = relations(package["Depends"]), relations(built["Depends"])
+        self.assertTrue(wanted <= got and all(name.startswith("lib") for name in got - wanted),
+                        f"Depends as in debian/control, {sorted(wanted)}, and shared libraries: "
+                        f"{sorted(got)}")
+
     def check_it_starts(self, root):
         program = os.path.join(root, "usr/bin/ledovar")
         with PrivateSession(prefix="ledovar-installed-") as session:
@@ -151,6 +172,7 @@ class Install(unittest.TestCase):
             recommends = next(line for line in fields.splitlines() if line.startswith("Recommends:"))
             self.assertTrue("libcups2" in recommends and "libcups2" not in depends,
                             "it recommends libcups2, and does not depend on it")
+            self.check_same_relations_as_the_source_package(fields)
             owners = {line.split()[1] for line in run("dpkg-deb", "--contents", package).stdout.splitlines()}
             self.assertTrue(owners == {"root/root"}, f"everything in it belongs to root {owners}")
             control = os.path.join(folder, "control")
