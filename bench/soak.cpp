@@ -12,10 +12,10 @@
 
 #include "Application.h"
 #include "CalculatorWindow.h"
-#include "Printer.h"
 #include "Controls.h"
 #include "ErrorBox.h"
 #include "PinoutWindow.h"
+#include "Printer.h"
 
 using namespace ledovar;
 

@@ -21,11 +21,11 @@
 #include "AboutWindow.h"
 #include "Application.h"
 #include "CalculatorWindow.h"
-#include "Printer.h"
 #include "Controls.h"
 #include "ErrorBox.h"
 #include "HelpWindow.h"
 #include "PinoutWindow.h"
+#include "Printer.h"
 #include "TitleBar.h"
 
 namespace {
@@ -39,19 +39,19 @@ struct ControlText {
 std::optional<ControlText> textOf(QWidget* widget) {
     if (auto* label = qobject_cast<QLabel*>(widget))
         return ControlText{[label] { return label->text(); },
-                     [label](const QString& text) { label->setText(text); }};
+                           [label](const QString& text) { label->setText(text); }};
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
         return ControlText{[button] { return button->text(); },
-                     [button](const QString& text) { button->setText(text); }};
+                           [button](const QString& text) { button->setText(text); }};
     if (auto* box = qobject_cast<QGroupBox*>(widget))
         return ControlText{[box] { return box->title(); },
-                     [box](const QString& text) { box->setTitle(text); }};
+                           [box](const QString& text) { box->setTitle(text); }};
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         return ControlText{[edit] { return edit->text(); },
-                     [edit](const QString& text) { edit->setText(text); }};
+                           [edit](const QString& text) { edit->setText(text); }};
     if (auto* bar = qobject_cast<TitleBar*>(widget))
         return ControlText{[bar] { return bar->window()->windowTitle(); },
-                     [bar](const QString& text) { bar->window()->setWindowTitle(text); }};
+                           [bar](const QString& text) { bar->window()->setWindowTitle(text); }};
     return std::nullopt;
 }
 
@@ -186,7 +186,8 @@ private slots:
         barred.setObjectName(QStringLiteral("barred"));
         barred.show();
         QVERIFY(QTest::qWaitForWindowExposed(&barred));
-        for (QWidget* active : {static_cast<QWidget*>(&barred), static_cast<QWidget*>(calculator)}) {
+        for (QWidget* active :
+             {static_cast<QWidget*>(&barred), static_cast<QWidget*>(calculator)}) {
             active->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(active));
             measureWindow(&barred);
