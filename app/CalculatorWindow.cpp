@@ -1,6 +1,7 @@
 #include "CalculatorWindow.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QMessageBox>
 
 #include "AboutWindow.h"
@@ -35,6 +36,10 @@ CalculatorWindow::CalculatorWindow(Printer& printer)
     connect(ui.helpButton, &QPushButton::clicked, this, &CalculatorWindow::showHelp);
     connect(ui.aboutButton, &QPushButton::clicked, this, &CalculatorWindow::showAbout);
     connect(ui.quitButton, &QPushButton::clicked, this, &CalculatorWindow::confirmQuit);
+    // Closing this window, the main one, ends the program whatever else is
+    // open, not by Qt's rule for the last window closed, which leaves out
+    // windows that have an owner and can be turned off.
+    connect(this, &QDialog::finished, qApp, &QCoreApplication::quit);
 }
 
 ledovar::TResistorInput CalculatorWindow::resistorInput() const {

@@ -24,9 +24,6 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         CalculatorWindow calculator(printer);
-        // Closing the calculator window, the main window, ends the program
-        // whatever else is open.
-        QObject::connect(&calculator, &QDialog::finished, &application, &QApplication::quit);
         calculator.show();
         status = application.exec();
     }

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 #include <ctime>
@@ -258,6 +259,25 @@ private slots:
                     Qt::Key_Return);
         QVERIFY(!calculator->isVisible());
         QCOMPARE(finished.count(), 1);
+    }
+
+    // Yes to the quit question ends the program's event loop, with the
+    // pinout window open, even with Qt's own rule for the last window closed
+    // turned off.
+    void closingTheCalculatorEndsTheProgram() {
+        QApplication::setQuitOnLastWindowClosed(false);
+        const auto restore = qScopeGuard([] { QApplication::setQuitOnLastWindowClosed(true); });
+        calculator->showPinout();
+        QVERIFY(QTest::qWaitForWindowExposed(pinoutWindow()));
+        QTimer stillRunning;  // the program that did not end, ended
+        stillRunning.setSingleShot(true);
+        connect(&stillRunning, &QTimer::timeout, [] { QApplication::exit(2); });
+        stillRunning.start(15'000);
+        QTimer::singleShot(0, calculator, [] {
+            answerModal([] { button(calculator, "quitButton")->click(); }, Qt::Key_Return);
+        });
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!calculator->isVisible());
     }
 
     void theQuestionsButtonsReadYesAndNo() {
