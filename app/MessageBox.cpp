@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "Placement.h"
 #include "TitleBar.h"
 
 namespace {
@@ -23,6 +24,8 @@ int ExecMessageBox(QMessageBox* box) {
     // Qt 6.4's title bar would offer maximise, which kills the program as
     // soon as a message box is asked to follow it.
     if (TitleBar::wanted()) TitleBar::addAboveLayout(box);
+    // Over the calculator, whichever window it is attached to.
+    KeepCentred(box, Centring::OverMainWindow);
     const int answer = box->exec();
     QTimer::singleShot(kClosedBoxLifetimeMs, box, &QObject::deleteLater);
     return answer;

@@ -1,12 +1,115 @@
 #include "Placement.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QEvent>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
+#include <algorithm>
 
-void CentreOnScreen(QWidget* window) {
-    const QRect screen = (window->screen() ? window->screen() : QGuiApplication::primaryScreen())
-                             ->availableGeometry();
-    // The frame as far as it is known before the window is mapped.
-    window->move(window->pos() + screen.center() - window->frameGeometry().center());
+namespace {
+
+bool CompositorPlacesWindows() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// The window's own frame once the window manager has made it, else the
+// frame of another of the program's windows already framed (a window
+// manager frames them alike), else none.
+QMargins FrameMargins(const QWidget* window) {
+    if (const QWindow* handle = window->windowHandle(); handle && handle->isExposed())
+        return handle->frameMargins();
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == window || !other->isVisible() || !other->windowHandle()) continue;
+        const QMargins margins = other->windowHandle()->frameMargins();
+        if (!margins.isNull()) return margins;
+    }
+    return {};
+}
+
+QRect AvailableArea(const QWidget* window) {
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen->availableGeometry();
+}
+
+void Place(QWidget* window, Centring centring, const QMargins& frame) {
+    const QWidget* main = MainWindowOf(window);
+    const QRect area = AvailableArea(main);
+    const QSize size = window->size().grownBy(frame);
+    QPoint topLeft;
+    if (centring == Centring::OnMainScreen) {
+        topLeft = CentredFrameTopLeft(size, area);
+    } else {
+        // Moved, as little as it takes, onto the screen where it fits.
+        topLeft = CentredFrameTopLeft(size, main->frameGeometry());
+        topLeft.setX(std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - size.width())));
+        topLeft.setY(
+            std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - size.height())));
+    }
+    // The window itself, inside the frame: move() would place the frame only
+    // where Qt knows it already.
+    window->setGeometry(QRect(topLeft + QPoint(frame.left(), frame.top()), window->size()));
+}
+
+// Places a window when it is shown, and again when its frame turns out to
+// differ from the one it was placed with.
+class Placer : public QObject {
+public:
+    Placer(QWidget* window, Centring centring)
+        : QObject(window), window_(window), centring_(centring) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Show) {
+            if (wanted()) place();
+            shownBefore_ = true;
+        } else if (watched == window_->windowHandle() && event->type() == QEvent::Expose &&
+                   window_->windowHandle()->isExposed()) {
+            watched->removeEventFilter(this);
+            if (window_->windowHandle()->frameMargins() != assumed_)
+                Place(window_, centring_, window_->windowHandle()->frameMargins());
+        }
+        return false;
+    }
+
+private:
+    bool wanted() const {
+        if (centring_ == Centring::OverMainWindow || !shownBefore_) return true;
+        const QWidget* main = MainWindowOf(window_);
+        return main != window_ && window_->screen() != main->screen();
+    }
+
+    void place() {
+        assumed_ = FrameMargins(window_);
+        Place(window_, centring_, assumed_);
+        // Once framed, the window manager's frame is known.
+        if (QWindow* handle = window_->windowHandle()) {
+            handle->removeEventFilter(this);
+            handle->installEventFilter(this);
+        }
+    }
+
+    QWidget* window_;
+    Centring centring_;
+    bool shownBefore_ = false;
+    QMargins assumed_;
+};
+
+}  // namespace
+
+QWidget* MainWindowOf(QWidget* window) {
+    QWidget* main = window->window();
+    while (main->parentWidget()) main = main->parentWidget()->window();
+    return main;
+}
+
+void KeepCentred(QWidget* window, Centring centring) {
+    if (!CompositorPlacesWindows()) new Placer(window, centring);
+}
+
+QPoint CentredFrameTopLeft(QSize frame, const QRect& over) {
+    return {over.x() + (over.width() - frame.width()) / 2,
+            over.y() + (over.height() - frame.height()) / 2};
 }

@@ -21,10 +21,11 @@ constexpr Qt::WindowFlags kDialogFrame = Qt::Dialog | Qt::CustomizeWindowHint |
 }  // namespace
 
 ProgramWindow::ProgramWindow(Frame frame, Placement placement, QWidget* owner)
-    : QDialog(owner, frame == Frame::Main ? kMainFrame : kDialogFrame), placement_(placement) {
+    : QDialog(owner, frame == Frame::Main ? kMainFrame : kDialogFrame) {
     // A desktop theme may replace the application's font at any time (qt6ct
     // does after start-up); the windows are laid out for their own.
     setFont(DesignedFont());
+    if (placement == Placement::Centred) KeepCentred(this, Centring::OnMainScreen);
     if (TitleBar::wanted())
         titleBar_ = new TitleBar(
             this, frame == Frame::Main ? TitleBar::Kind::Main : TitleBar::Kind::Dialog);
@@ -60,7 +61,6 @@ void ProgramWindow::changeEvent(QEvent* event) {
 
 void ProgramWindow::showEvent(QShowEvent* event) {
     if (!shownBefore_) {
-        if (placement_ == Placement::Centred) CentreOnScreen(this);
         if (minimumSize() == maximumSize() &&
             QGuiApplication::platformName() == QLatin1String("wayland"))
             new ScreenFillingStates(this);

@@ -26,7 +26,7 @@ public:
     // A main window's frame (minimise and close), or a dialog's (close only).
     enum class Frame { Main, Dialog };
     // Where the window opens the first time: where its design puts it, or in
-    // the middle of the screen.  Later it opens where the user left it.
+    // the middle of its main window's screen (see Centring::OnMainScreen).
     enum class Placement { AsDesigned, Centred };
 
     ProgramWindow(Frame frame, Placement placement, QWidget* owner = nullptr);
@@ -42,7 +42,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    Placement placement_;
     TitleBar* titleBar_ = nullptr;
     DialogKeys* keys_ = nullptr;  // from the window's polish on
     QAbstractButton* cancelButton_ = nullptr;

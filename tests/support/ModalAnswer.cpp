@@ -40,6 +40,7 @@ ModalAnswer answerModal(const std::function<void()>& trigger, QList<Qt::Key> key
         answer.window = answered = modal;
         answer.title = modal->windowTitle();
         answer.owner = modal->windowHandle()->transientParent();
+        answer.frame = modal->frameGeometry();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             answer.text = box->text();
             // What the label shows: a screen reader gets its text with any

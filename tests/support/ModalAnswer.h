@@ -19,6 +19,7 @@ struct ModalAnswer {
     QString escapeButton;
     QWidget* window = nullptr;
     QWindow* owner = nullptr;      // the window it is transient for
+    QRect frame;                   // where it was, its frame included
     bool openUntilLastKey = true;  // the keys before the last one left it open
 };
 

@@ -83,6 +83,28 @@ def frame_place(session, window):
     return int(match[1]) - extents[0], int(match[2]) - extents[2]
 
 
+def frame_rect(session, window):
+    """The window's frame as the window manager drew it: x, y, width, height."""
+    out = session.run("xwininfo", "-id", str(window))
+    place = frame_place(session, window)
+    extents = numbers(session.run("xprop", "-id", str(window), "_NET_FRAME_EXTENTS")
+                      .partition("=")[2])
+    size = re.search(r"Width: +(\d+).*Height: +(\d+)", out, re.S)
+    if not place or not size:
+        return None
+    return (place[0], place[1], int(size[1]) + extents[0] + extents[1],
+            int(size[2]) + extents[2] + extents[3])
+
+
+def centred_on(frame, over):
+    """Whether the frame is centred on `over`, to the pixel an odd
+    difference of sizes leaves."""
+    return all(abs(2 * (frame[i] - over[i]) - (over[i + 2] - frame[i + 2])) <= 1 for i in (0, 1))
+
+
+SCREEN = (0, 0, 1024, 768)  # the private X display's, without panels
+
+
 def calculator_alone_and_active(session, main):
     """True once the calculator is the only window shown and has the focus."""
     return wait_for(lambda: active_window(session) == main and len(visible_windows(session)) == 1)
@@ -110,6 +132,11 @@ class WindowManager(QuitWalk, ProgramWalk):
                          f"{title} is transient for the calculator")
         self.assertFalse(offers_minimise(session, window), f"{title} asks for no minimise button")
         self.assert_soon(lambda: active_window(session) == window, f"{title} has the focus")
+        # The whole frame, the window manager's title bar included, centred:
+        # a message box over the calculator, a window on the screen.
+        over = frame_rect(session, main) if title in ("Ledovar", "Warning") else SCREEN
+        self.assert_soon(lambda: centred_on(frame_rect(session, window), over),
+                         f"{title} is centred on {over}: {frame_rect(session, window)}", 5)
 
         # A click into the calculator: the window manager raises the
         # calculator, and the modal window must come along above it; the
@@ -139,6 +166,8 @@ class WindowManager(QuitWalk, ProgramWalk):
     def test_01_calculator_opens_with_the_focus(self):
         self.assertTrue(self.main and wait_for(lambda: active_window(self.session) == self.main),
                         "the calculator opens with the focus")
+        self.assert_soon(lambda: centred_on(frame_rect(self.session, self.main), SCREEN),
+                         f"its whole frame is centred: {frame_rect(self.session, self.main)}", 5)
 
     def test_02_enter_calculates(self):
         self.press("Return")
