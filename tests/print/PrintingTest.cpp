@@ -262,6 +262,12 @@ private slots:
             << dymo << ""
             << "media=w68h252 PageRegion=w55h252 PageSize=w35h252.1" << QSizeF(34.4, 252)
             << QRectF(0.99, 10.58, 10.16, 12.53) << "custom_12.14x88.9mm_12.14x88.9mm";
+        // A PageSize the driver does not know keeps media from counting
+        // too: the queue's default, as lp prints.
+        QTest::newRow("DYMO LabelManager 450, the user's unknown PageSize and media")
+            << dymo << ""
+            << "media=w55h252 PageSize=w1h1" << QSizeF(68, 252) << QRectF(2.96, 10.58, 18.06, 22.28)
+            << "custom_23.99x88.9mm_23.99x88.9mm";
         // The 19 mm label: 54.4 × 252 pt, printable 40 × 192 pt from 7.2, 30 pt.
         QTest::newRow("DYMO LabelManager 450, the user's PageRegion over media")
             << dymo << ""

@@ -79,10 +79,15 @@ private slots:
     }
 
     // With the calculator moved to the other screen, the windows it opens
-    // and every message box come up there: help and about in the middle of
-    // that screen, the boxes over the calculator, the print error box too,
-    // though it belongs to the pinout window at the left screen's edge.
+    // and every message box come up there: help (though last shown on the
+    // other screen) and about in the middle of that screen, the boxes over
+    // the calculator, the print error box too, though it belongs to the
+    // pinout window at the left screen's edge.
     void everythingOpensOnTheCalculatorsScreen() {
+        // Help once more where it was shown last, on the left screen.
+        QCOMPARE(calculator->screen(), screenNamed("left"));
+        answerModal([] { button(calculator, "helpButton")->click(); }, Qt::Key_Return);
+        QCOMPARE(helpWindow()->screen(), screenNamed("left"));
         pinoutWindow()->show();  // at its designed place, on the left screen
         QVERIFY(QTest::qWaitForWindowExposed(pinoutWindow()));
         calculator->move(1300, 500);
