@@ -169,10 +169,36 @@ class Session:
                 raise RuntimeError("weston shows no screen")
             self.run("xdotool", "windowfocus", "--sync", screen[0])
             self.keyboard_env, self.compositor_screen = dict(self.env), screen[0]
+            self.home_pointer(checked=not kiosk)
         self.env.pop("DISPLAY", None)
         self.env.update(WAYLAND_DISPLAY=socket, QT_QPA_PLATFORM="wayland",
                         XDG_SESSION_TYPE="wayland")
         return weston
+
+    def home_pointer(self, checked=True):
+        """Brings the nested compositor's pointer to where the X pointer is.
+        Weston's X11 backend starts its pointer at (0, 0) wherever the X
+        pointer is, takes no movement from the first pointer event in its
+        window, and from then on moves its pointer by the differences
+        between the X pointer's positions: without this, every click lands
+        off by the first move (seen: clicks on the shell's background at
+        (0, 0) while the X pointer was on a close button).  Moves to the far
+        corner and then to the origin end on the origin whatever the start,
+        since weston keeps its pointer on its screen; a last move is then
+        checked (unless not `checked`: the kiosk shell has no background) in
+        what weston tells the desktop shell's background, which fills the
+        screen."""
+        pointer = r"ev wl_pointer@\d+\."
+        if checked and not wait_for(lambda: re.search(pointer + r"enter\(",
+                                                      self.read_wayland_log())):
+            raise RuntimeError("weston's shell has no pointer")
+        log = len(self.read_wayland_log())
+        for x, y in ((5000, 5000), (0, 0), (7, 5)):
+            subprocess.run(["xdotool", "mousemove", "--window", self.compositor_screen, str(x),
+                            str(y)], env=self.keyboard_env, capture_output=True, check=True)
+        if checked and not wait_for(lambda: re.search(pointer + r"motion\(\d+, 7\.0+, 5\.0+\)",
+                                                      self.read_wayland_log()[log:])):
+            raise RuntimeError("weston's pointer does not follow the X pointer")
 
     def press_keys(self, *keys):
         """Real key presses into a nested compositor's seat."""
