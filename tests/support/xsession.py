@@ -235,8 +235,26 @@ class Session:
             left, top, right, _ = place
             x = ((left + right) // 2 if part == "title" else left + TITLE_BAR_ICON if part == "icon"
                  else right - TITLE_BAR_BUTTONS[part])
-            self.click(x, top + TITLE_BAR_MIDDLE, clicks)
+            self.click_window(title, x, top + TITLE_BAR_MIDDLE, clicks)
         return place
+
+    def click_window(self, title, x, y, clicks=1):
+        """Real clicks at this point, on a window with this title: they must
+        reach the program that shows it (otherwise a check of what they must
+        not change would pass without them)."""
+        pressed = self.presses_on(title)
+        self.click(x, y, clicks)
+        if not wait_for(lambda: self.presses_on(title) >= pressed + clicks):
+            raise RuntimeError(f"clicks at {(x, y)} did not reach the program showing {title}")
+
+    def presses_on(self, title):
+        """How many pointer button presses weston has sent to the clients
+        that have shown a window with this title."""
+        log = self.read_wayland_log()
+        shown = set(re.findall(r"client (\S+) rq xdg_toplevel@\d+\.set_title\(\""
+                               + re.escape(title) + r"\"\)", log))
+        return sum(client in shown for client in re.findall(
+            r"client (\S+) ev wl_pointer@\d+\.button\(\d+, \d+, \d+, 1\)", log))
 
     def toplevel_views(self):
         """The compositor's application windows from the top down, as

@@ -159,7 +159,7 @@ class Wayland(ProgramWalk):
                           if not (window[0] <= x < window[2] and window[1] <= y < window[3])),
                          None)
         if point:
-            session.click(*point)
+            session.click_window("Ledovar", *point)
             # Give a wrong raise the time to happen.
             wait_for(lambda: not above_calculator(session, title), 1)
             self.assertTrue(above_calculator(session, title),
