@@ -281,13 +281,15 @@ class Wayland(ProgramWalk):
         # Custom voltage checked, with letters in its field (which takes the
         # focus, so that Enter means OK).
         message = "'abc' is not a valid integer value."
+        kept = [name for name in atspi.names(self.session) if name.startswith("Odpor rezistoru je")]
+        self.assertTrue(kept, "the result line shows a sentence before the error")
         atspi.press(self.session, "Ledovar", "Jiné:")
         atspi.type_text(self.session, "Ledovar", "Jiné napětí baterie", "abc")
         atspi.focus(self.session, "Ledovar", "Jiné napětí baterie")
         self.check_opened(self.act(["Return"], "Ledovar", "OK"), "Ledovar")
         self.assertIn(message, atspi.names(self.session), "the error box tells why, with a full stop")
         self.check_closed(self.act(["Return"], "Ledovar", "OK", having=message), "the error box")
-        self.assertIn(DEFAULTS, atspi.names(self.session), "the result line kept its sentence")
+        self.assertIn(kept[0], atspi.names(self.session), "the result line kept its sentence")
 
     def test_09_quit_answered_no(self):
         self.check_opened(self.act(["Escape"], "Ledovar", "Konec"), "Warning")
