@@ -12,7 +12,9 @@ QString setUpWidgetTests() {
     if (expected.isEmpty()) return QString();
     const QString variable = expected.section('=', 0, 0);
     const int category = variable == "LC_NUMERIC" ? LC_NUMERIC : LC_CTYPE;
-    const QString actual = QString::fromLatin1(setlocale(category, nullptr));
+    QString actual = QString::fromLatin1(setlocale(category, nullptr));
+    // Qt 6.8 makes a "C" character type its UTF-8 variant.
+    if (expected.section('=', 1) == "C" && actual == "C.UTF-8") actual = QStringLiteral("C");
     return actual == expected.section('=', 1)
                ? QString()
                : QStringLiteral("%1 asked, %2 in effect").arg(expected, actual);

@@ -65,9 +65,13 @@ class EndToEnd(QuitWalk, ProgramWalk):
                          "the C library sets up LC_CTYPE and LC_NUMERIC from it "
                          + probe.stderr.strip())
         with open(f"/proc/{self.program.pid}/maps") as maps:
-            mapped = any(" /usr/lib/locale/" in line for line in maps)
-        self.assertEqual(mapped, set(expected.values()) != {"C"},
-                         "the program has locale data mapped exactly when its locale is not C")
+            mapped = {line.split()[-1] for line in maps if " /usr/lib/locale/" in line}
+        if set(expected.values()) == {"C"}:
+            # Qt 6.8 gives a "C" character type its UTF-8 variant, C.utf8.
+            self.assertTrue(all(path.startswith("/usr/lib/locale/C.utf8/") for path in mapped),
+                            f"the program in the C locale has no other locale's data: {mapped}")
+        else:
+            self.assertTrue(mapped, "the program has its locale's data mapped")
 
     def test_03_enter_after_start_calculates(self):
         focus_main_window(self.session)
