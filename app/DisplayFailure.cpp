@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,10 +18,8 @@ std::string environment(const char* name) {
     return value ? value : "";
 }
 
-// The display the platform plugin tried, in words.
-std::string displayTried() {
-    std::string platform = platformOption.empty() ? environment("QT_QPA_PLATFORM") : platformOption;
-    platform = platform.substr(0, platform.find(';'));
+// The display one platform plugin tried, in words.
+std::string displayTried(const std::string& platform) {
     if (platform.empty() || platform == "xcb") {
         const std::string display = displayOption.empty() ? environment("DISPLAY") : displayOption;
         if (display.empty()) return "no X display is set: DISPLAY is empty";
@@ -34,6 +33,24 @@ std::string displayTried() {
     return "the window platform \"" + platform + "\" did not start";
 }
 
+// Every platform Qt tried, in its order: the platform may be a list such as
+// "wayland;xcb", each tried until one starts.
+std::string displaysTried() {
+    const std::string platforms =
+        platformOption.empty() ? environment("QT_QPA_PLATFORM") : platformOption;
+    std::string words;
+    std::size_t start = 0;
+    do {
+        const std::size_t end = std::min(platforms.find(';', start), platforms.size());
+        const std::string platform = platforms.substr(start, end - start);
+        if (!platform.empty() || (words.empty() && end == platforms.size())) {
+            words += (words.empty() ? "" : "; ") + displayTried(platform);
+        }
+        start = end + 1;
+    } while (start <= platforms.size());
+    return words;
+}
+
 QtMessageHandler qtHandler = nullptr;
 
 // Qt ends a start-up whose platform plugin finds no display with a fatal
@@ -44,7 +61,7 @@ void handleMessage(QtMsgType type, const QMessageLogContext& context, const QStr
     if (message.contains(QLatin1String("platform plugin"))) {
         if (type == QtFatalMsg) {
             std::fprintf(stderr, "ledovar: no display could be opened (%s).\n",
-                         displayTried().c_str());
+                         displaysTried().c_str());
             std::fflush(stderr);
             std::_Exit(1);
         }

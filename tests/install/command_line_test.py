@@ -32,6 +32,11 @@ CASES = [
     ([], {}, 1, None, NOT_OPENED + " (no X display is set: DISPLAY is empty).\n"),
     ([], {"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": "ledovar-none"}, 1, None,
      NOT_OPENED + ' (tried the Wayland display "ledovar-none").\n'),
+    # A list of platforms: each is tried in turn, and each is named.
+    ([], {"QT_QPA_PLATFORM": "wayland;xcb", "WAYLAND_DISPLAY": "ledovar-none", "DISPLAY": ":9999"},
+     1, None, NOT_OPENED + ' (tried the Wayland display "ledovar-none"; tried the X display ":9999").\n'),
+    ([], {"QT_QPA_PLATFORM": "wayland;;xcb;"}, 1, None,
+     NOT_OPENED + ' (tried the Wayland display "wayland-0"; no X display is set: DISPLAY is empty).\n'),
     # Qt's options reach Qt: its -display is the one tried, its -platform the
     # platform started, with other options of Qt before them.
     (["-reverse", "-style", "fusion", "-display", ":9998"], {"DISPLAY": ":9999"}, 1, None,
