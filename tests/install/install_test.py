@@ -35,6 +35,8 @@ EXPECTED = sorted(
 # installing it by name writes install_manifest_Unspecified.txt instead of the
 # user's install_manifest.txt (the package does the same).
 COMPONENT = "Unspecified"
+# The screenshots, in the metainfo's order, where a build publishes them.
+SCREENSHOTS = ("calculator", "calculator-dark", "pinout", "printed-page", "help")
 COPYRIGHT_FORMAT = "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0"
 
 
@@ -79,9 +81,15 @@ class Install(unittest.TestCase):
         self.assertTrue(result.returncode == 0 and not issues,
                         "appstreamcli validate --pedantic finds nothing in the metainfo " + result.stdout)
         text = open(metainfo, encoding="utf-8").read()
-        self.assertTrue(f'<release version="{VERSION}"' in text and "<lang>cs</lang>" in text
-                        and "<screenshot type=\"default\">" in text,
-                        "the metainfo gives this version's release, the Czech language and screenshots")
+        self.assertTrue(f'<release version="{VERSION}"' in text and "<lang>cs</lang>" in text,
+                        "the metainfo gives this version's release and the Czech language")
+        # Addresses only where the build was told them: no made-up ones.
+        urls = re.findall(r">(\w+://[^<]*)<", text)
+        homepage, screenshots = (os.environ[name] for name in ("LEDOVAR_HOMEPAGE_URL", "LEDOVAR_SCREENSHOTS_URL"))
+        self.assertEqual(urls, ([homepage] if homepage else [])
+                         + [f"{screenshots}/{name}.png" for name in SCREENSHOTS if screenshots],
+                         "the metainfo's addresses are the configured home page and screenshots")
+        self.assertEqual("<screenshots>" in text, bool(screenshots), "screenshots only where published")
         entry = open(desktop, encoding="utf-8").read().splitlines()
         for line in ("Name=Ledovar", "Exec=ledovar", f"Icon={APP_ID}", "Categories=Utility;Electronics;"):
             self.assertTrue(line in entry, f"the desktop entry says {line}")
