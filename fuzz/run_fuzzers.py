@@ -32,7 +32,9 @@ def print_coverage(source, build, werror):
     reach, measured with source-based coverage on the replay programs."""
     folder = os.path.join(build, "fuzz-coverage")
     configure_and_build(source, folder, "fuzz-coverage", werror)
-    llvm = "/usr/lib/llvm-14/bin/"
+    # The LLVM tools of the clang that built the programs, whichever version
+    # the release's clang is (/usr/bin/clang links to /usr/lib/llvm-N/bin).
+    llvm = os.path.dirname(os.path.realpath(shutil.which("clang"))) + "/"
     profiles, programs = [], []
     for target in TARGETS:
         program = os.path.join(folder, "fuzz", target + "Replay")
