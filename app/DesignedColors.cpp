@@ -27,6 +27,14 @@ double ContrastRatio(const QColor& first, const QColor& second) {
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
+QColor ReadableInk(const QPalette& palette, QPalette::ColorGroup group, QPalette::ColorRole ink,
+                   QPalette::ColorRole ground) {
+    const QColor own = palette.color(group, ink);
+    return ContrastRatio(own, palette.color(group, ground)) >= kReadableContrast
+               ? own
+               : palette.color(QPalette::Active, ink);
+}
+
 void DesignedColors::note(QWidget* window) {
     noted_ = true;
     for (QWidget* widget : window->findChildren<QWidget*>()) {
@@ -50,7 +58,8 @@ void DesignedColors::keepReadable(QWidget* window) {
             ContrastRatio(designed.color, theme.color(designed.group, widget->backgroundRole())) >=
                     kReadableContrast
                 ? designed.color
-                : theme.color(designed.group, widget->foregroundRole());
+                : ReadableInk(theme, designed.group, widget->foregroundRole(),
+                              widget->backgroundRole());
         if (widget->palette().color(designed.group, widget->foregroundRole()) == readable) continue;
         QPalette adjusted = widget->palette();
         adjusted.setColor(designed.group, widget->foregroundRole(), readable);

@@ -11,6 +11,13 @@ class QWidget;
 // WCAG 2 contrast ratio of two opaque colours, 1 to 21.
 double ContrastRatio(const QColor& first, const QColor& second);
 
+// The palette's text colour (role ink) for group, where it reads on the
+// group's background (role ground); else the active group's.  Some themes
+// grey an inactive window's text until it no longer reads (Qt 6.8's GTK
+// theme: 2.9:1 in Adwaita).
+QColor ReadableInk(const QPalette& palette, QPalette::ColorGroup group, QPalette::ColorRole ink,
+                   QPalette::ColorRole ground);
+
 // The text colours a window's design sets on its controls.  Each stays while
 // it reads well on the desktop's background; where it would not (a dark or
 // high-contrast palette), the text takes the colour the desktop's theme

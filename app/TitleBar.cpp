@@ -1,5 +1,7 @@
 #include "TitleBar.h"
 
+#include "DesignedColors.h"
+
 #include <QAbstractButton>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -35,8 +37,11 @@ QColor Ground(const QWidget* bar) {
     return bar->palette().color(bar->isActiveWindow() ? QPalette::Button : QPalette::Window);
 }
 QColor Ink(const QWidget* bar) {
-    return bar->palette().color(bar->isActiveWindow() ? QPalette::ButtonText
-                                                      : QPalette::WindowText);
+    const QPalette::ColorGroup group =
+        bar->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+    return bar->isActiveWindow()
+               ? ReadableInk(bar->palette(), group, QPalette::ButtonText, QPalette::Button)
+               : ReadableInk(bar->palette(), group, QPalette::WindowText, QPalette::Window);
 }
 
 class TitleBarButton : public QAbstractButton {
