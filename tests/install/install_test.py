@@ -76,16 +76,22 @@ class Install(unittest.TestCase):
         result = run("desktop-file-validate", desktop)
         self.assertTrue(result.returncode == 0 and not result.stdout.strip(),
                         "desktop-file-validate accepts the desktop entry " + result.stdout)
+        # AppStream 1.0 (Debian 13) finds what 0.16 (Debian 12) cannot: that
+        # <developer_name>, the tag 0.16 knows, has a successor 0.16 does
+        # not know; and that there is no home page, where none is configured.
+        homepage = os.environ["LEDOVAR_HOMEPAGE_URL"]
+        known = {"developer-name-tag-deprecated"} | (set() if homepage else {"url-homepage-missing"})
         result = run("appstreamcli", "validate", "--pedantic", "--no-net", metainfo)
-        issues = [line for line in result.stdout.splitlines() if line[:2] in ("E:", "W:", "I:", "P:")]
-        self.assertTrue(result.returncode == 0 and not issues,
+        issues = [line for line in result.stdout.splitlines() if line[:2] in ("E:", "W:", "I:", "P:")
+                  and line.split(": ", 2)[-1].split()[0] not in known]
+        self.assertTrue(result.stdout and not issues,
                         "appstreamcli validate --pedantic finds nothing in the metainfo " + result.stdout)
         text = open(metainfo, encoding="utf-8").read()
         self.assertTrue(f'<release version="{VERSION}"' in text and "<lang>cs</lang>" in text,
                         "the metainfo gives this version's release and the Czech language")
         # Addresses only where the build was told them: no made-up ones.
         urls = re.findall(r">(\w+://[^<]*)<", text)
-        homepage, screenshots = (os.environ[name] for name in ("LEDOVAR_HOMEPAGE_URL", "LEDOVAR_SCREENSHOTS_URL"))
+        screenshots = os.environ["LEDOVAR_SCREENSHOTS_URL"]
         self.assertEqual(urls, ([homepage] if homepage else [])
                          + [f"{screenshots}/{name}.png" for name in SCREENSHOTS if screenshots],
                          "the metainfo's addresses are the configured home page and screenshots")

@@ -116,8 +116,11 @@ class Orca:
 def in_order(said, expected):
     """Whether the expected fragments were said, in this order; [""] asks
     for anything at all, [] for nothing."""
-    text, position = "\n".join(said), 0
-    for fragment in expected:
+    # Orca 47 ends fewer of its phrases with a full stop than Orca 43.
+    def unstopped(words):
+        return re.sub(r"\.(?=\s|$)", "", words)
+    text, position = unstopped("\n".join(said)), 0
+    for fragment in map(unstopped, expected):
         position = text.find(fragment, position)
         if position < 0:
             return False
