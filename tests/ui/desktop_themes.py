@@ -57,6 +57,17 @@ THEMES = {
 
 ENVIRONMENT, SET_UP, LIGHT = THEMES[setting("LEDOVAR_THEME")]
 
+# In a sanitized build, under Qt's GTK theme (GNOME, Xfce, Adwaita): what GTK
+# leaves allocated in fontconfig and Mesa at exit (Debian 13) is not Ledovar's.
+GTK_THEMED = ENVIRONMENT.get("QT_QPA_PLATFORMTHEME") == "gtk3" or \
+    ENVIRONMENT.get("XDG_CURRENT_DESKTOP") in ("GNOME", "XFCE")
+SANITIZER_OPTIONS = {
+    "LSAN_OPTIONS": ":".join(filter(None, (
+        os.environ.get("LSAN_OPTIONS"),
+        "suppressions=" + os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                       "gtk-theme-leaks.supp"))))
+} if "ASAN_OPTIONS" in os.environ and GTK_THEMED else {}
+
 
 def icon_sizes(session, title):
     """Sizes of the images in a window's _NET_WM_ICON, and whether any of
@@ -87,7 +98,7 @@ class DesktopTheme(QuitWalk, ProgramWalk):
             SET_UP(cls.session.folder)
         cls.env = accessible_env(cls.session.env,
                                  XDG_CONFIG_HOME=os.path.join(cls.session.folder, ".config"),
-                                 **ENVIRONMENT)
+                                 **SANITIZER_OPTIONS, **ENVIRONMENT)
         cls.program = cls.session.start([program()], env=cls.env)
 
     def test_01_calculator_shown(self):
