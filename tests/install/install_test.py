@@ -96,6 +96,14 @@ class Install(unittest.TestCase):
                          + [f"{screenshots}/{name}.png" for name in SCREENSHOTS if screenshots],
                          "the metainfo's addresses are the configured home page and screenshots")
         self.assertEqual("<screenshots>" in text, bool(screenshots), "screenshots only where published")
+        # The manual page has the sections a reader looks for, and says what
+        # the program reads: the user's printing options, through CUPS.
+        with open(os.path.join(root, "usr/share/man/man1/ledovar.1"), encoding="utf-8") as page:
+            sections = dict(re.findall(r'^\.SH "?([^"\n]+)"?\n(.*?)(?=^\.SH |\Z)', page.read(), re.M | re.S))
+        self.assertTrue({"FILES", "REPORTING BUGS", "AUTHOR", "SEE ALSO"} <= set(sections),
+                        f"the manual page's sections: {list(sections)}")
+        self.assertTrue("lpoptions" in sections["FILES"] and "lpoptions" in sections["SEE ALSO"],
+                        "its FILES name the printing options it reads")
         entry = open(desktop, encoding="utf-8").read().splitlines()
         for line in ("Name=Ledovar", "Exec=ledovar", f"Icon={APP_ID}", "Categories=Utility;Electronics;"):
             self.assertTrue(line in entry, f"the desktop entry says {line}")
