@@ -77,10 +77,12 @@ class Install(unittest.TestCase):
         self.assertTrue(result.returncode == 0 and not result.stdout.strip(),
                         "desktop-file-validate accepts the desktop entry " + result.stdout)
         # AppStream 1.0 (Debian 13) finds what 0.16 (Debian 12) cannot: that
-        # <developer_name>, the tag 0.16 knows, has a successor 0.16 does
-        # not know; and that there is no home page, where none is configured.
+        # <developer_name>, the tag 0.16 knows, has a successor, <developer>,
+        # that 0.16 does not know; and that there is no home page, where none
+        # is configured.
         homepage = os.environ["LEDOVAR_HOMEPAGE_URL"]
-        known = {"developer-name-tag-deprecated"} | (set() if homepage else {"url-homepage-missing"})
+        known = {"developer-name-tag-deprecated", "developer-info-missing"} | (
+            set() if homepage else {"url-homepage-missing"})
         result = run("appstreamcli", "validate", "--pedantic", "--no-net", metainfo)
         issues = [line for line in result.stdout.splitlines() if line[:2] in ("E:", "W:", "I:", "P:")
                   and line.split(": ", 2)[-1].split()[0] not in known]

@@ -116,9 +116,10 @@ class Orca:
 def in_order(said, expected):
     """Whether the expected fragments were said, in this order; [""] asks
     for anything at all, [] for nothing."""
-    # Orca 47 ends fewer of its phrases with a full stop than Orca 43.
+    # Orca 47 ends fewer of its phrases with a full stop than Orca 43, and
+    # calls a push button a button.
     def unstopped(words):
-        return re.sub(r"\.(?=\s|$)", "", words)
+        return re.sub(r"\.(?=\s|$)", "", words).replace("push button", "button")
     text, position = unstopped("\n".join(said)), 0
     for fragment in map(unstopped, expected):
         position = text.find(fragment, position)
