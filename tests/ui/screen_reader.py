@@ -195,7 +195,11 @@ class ScreenReader(ProgramWalk):
         that is already the active one when its events come in."""
         since = self.steps[-1][1]
         focus_main_window(self.session)
-        self.assertTrue(wait_for(lambda: any(words.startswith("Ledovar ")
+        # Orca 43 names the window ("Ledovar frame."); Orca 47 names the
+        # window ("Ledovar") or, when the focus comes back, the focused
+        # option's group ("Proud tekoucí LED diodou panel").
+        self.assertTrue(wait_for(lambda: any(words == "Ledovar" or words.startswith("Ledovar ")
+                                             or words.endswith(" panel")
                                              for words in self.orca.utterances(since)), SPEECH_WAIT),
                         "back in the main window, Orca presents it")
 
@@ -258,7 +262,8 @@ class ScreenReader(ProgramWalk):
             if any("vytisknout." in line for line in self.orca.utterances(reading)):
                 break
             self.step("its next line", ["KP_Page_Up"], [""])
-        lines = self.orca.utterances(reading)
+        # Orca 47 names the Orca key (Insert) as it is pressed.
+        lines = [line for line in self.orca.utterances(reading) if line != "insert"]
         self.assertTrue(" ".join(" ".join(lines).split()) == HELP_TEXT and len(lines) >= 6
                         and max(map(len, lines)) < 70,
                         f"the help text is read whole, line by line: {lines}")
