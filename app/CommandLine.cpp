@@ -17,10 +17,12 @@ constexpr const char* usage =
     "  --version      show the version and exit\n"
     "\n"
     "Qt's options are accepted too, for example -platform wayland, -display :1,\n"
-    "-style fusion, -reverse; see ledovar(1).\n";
+    "-style fusion; see ledovar(1).\n";
 
 // Qt's own options (QGuiApplication, QApplication and the X11 platform), with
-// and without a value.  Qt takes them with one dash or two.
+// and without a value.  Qt takes them with one dash or two.  Not -reverse: the
+// windows are laid out, pixel by pixel, for their Czech texts, which read left
+// to right, and mirrored they would come apart.
 constexpr std::string_view qtOptionsWithValue[] = {"platform",
                                                    "platformpluginpath",
                                                    "platformtheme",
@@ -37,8 +39,7 @@ constexpr std::string_view qtOptionsWithValue[] = {"platform",
                                                    "display",
                                                    "name",
                                                    "visual"};
-constexpr std::string_view qtFlags[] = {"reverse", "testability", "widgetcount", "nograb",
-                                        "dograb"};
+constexpr std::string_view qtFlags[] = {"testability", "widgetcount", "nograb", "dograb"};
 // The ones Qt also takes as -name=value.
 constexpr std::string_view qtOptionsWithEquals[] = {"style", "stylesheet", "qmljsdebugger"};
 

@@ -24,6 +24,9 @@ CASES = [
     (["--frobnicate"], {}, 2, None, "unknown option '--frobnicate'"),
     (["-x"], {}, 2, None, "unknown option '-x'"),
     (["-platform=xcb"], {}, 2, None, "unknown option '-platform=xcb'"),
+    # Qt's right-to-left mirroring is not offered: the windows read left to right.
+    (["-reverse"], {}, 2, None, "unknown option '-reverse'"),
+    (["--reverse", "-display", ":9998"], {}, 2, None, "unknown option '--reverse'"),
     (["file.txt"], {}, 2, None, "unexpected argument 'file.txt'"),
     (["-style"], {}, 2, None, "option '-style' needs a value"),
     # No display: an X display nobody serves, none at all, a Wayland one
@@ -39,7 +42,7 @@ CASES = [
      NOT_OPENED + ' (tried the Wayland display "wayland-0"; no X display is set: DISPLAY is empty).\n'),
     # Qt's options reach Qt: its -display is the one tried, its -platform the
     # platform started, with other options of Qt before them.
-    (["-reverse", "-style", "fusion", "-display", ":9998"], {"DISPLAY": ":9999"}, 1, None,
+    (["-nograb", "-style", "fusion", "-display", ":9998"], {"DISPLAY": ":9999"}, 1, None,
      'tried the X display ":9998"'),
     (["--platform", "ledovar-none"], {}, 1, None, 'the window platform "ledovar-none" did not start'),
 ]
@@ -73,12 +76,12 @@ class CommandLine(unittest.TestCase):
     def test_qt_options_start_it_where_a_display_opens(self):
         # Qt's offscreen platform: the same options of Qt start the program,
         # which keeps running until it is ended.
-        app = subprocess.Popen([PROGRAM, "-platform", "offscreen", "-style", "fusion", "-reverse"],
+        app = subprocess.Popen([PROGRAM, "-platform", "offscreen", "-style", "fusion", "-nograb"],
                                env=self.env, cwd=self.home, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL, start_new_session=True)
         try:
             time.sleep(2)
-            self.assertIsNone(app.poll(), "ledovar -platform offscreen -style fusion -reverse runs")
+            self.assertIsNone(app.poll(), "ledovar -platform offscreen -style fusion -nograb runs")
         finally:
             os.killpg(app.pid, signal.SIGTERM)
             app.wait()
