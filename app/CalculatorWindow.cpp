@@ -9,12 +9,16 @@
 #include "ErrorBox.h"
 #include "HelpWindow.h"
 #include "MessageBox.h"
+#include "Pictures.h"
 #include "PinoutWindow.h"
 #include "SingleLineValidator.h"
 
 CalculatorWindow::CalculatorWindow(Printer& printer)
     : ProgramWindow(Frame::Main, Placement::Centred), printer_(printer) {
     ui.setupUi(this);
+    // The title bar shows the window's own icon; the taskbar and the
+    // desktop's menus show the program's.
+    setWindowIcon(QPixmap::fromImage(ReadPng(QStringLiteral(":/window-icon.png"))));
     // The result line's font is 19 pixels high; Designer files give fonts in
     // whole points only.
     QFont resultFont = ui.resultLine->font();

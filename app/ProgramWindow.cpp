@@ -26,6 +26,8 @@ ProgramWindow::ProgramWindow(Frame frame, Placement placement, QWidget* owner)
     // does after start-up); the windows are laid out for their own.
     setFont(DesignedFont());
     if (placement == Placement::Centred) KeepCentred(this, Centring::OnMainScreen);
+    // The program icon, rather than that of the window it belongs to.
+    setWindowIcon(QGuiApplication::windowIcon());
     if (TitleBar::wanted())
         titleBar_ = new TitleBar(
             this, frame == Frame::Main ? TitleBar::Kind::Main : TitleBar::Kind::Dialog);

@@ -260,6 +260,19 @@ void rainbowGround(QPainter& p, int size) {
     p.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
 }
 
+// The calculator window's own icon: the same drawing on black, in the 16
+// colours of the classic VGA palette.
+QImage calculatorWindowIcon() {
+    QImage image =
+        programIcon(32, [](QPainter& p, int size) { p.fillRect(0, 0, size, size, Qt::black); });
+    QList<QRgb> palette;
+    for (const QColor c : {Qt::black, Qt::darkRed, Qt::darkGreen, Qt::darkYellow, Qt::darkBlue,
+                           Qt::darkMagenta, Qt::darkCyan, Qt::lightGray, Qt::darkGray, Qt::red,
+                           Qt::green, Qt::yellow, Qt::blue, Qt::magenta, Qt::cyan, Qt::white})
+        palette << c.rgb();
+    return image.convertToFormat(QImage::Format_Indexed8, palette, Qt::ThresholdDither);
+}
+
 // Writes a picture as NAME.png and, drawn at twice the resolution, as
 // NAME@2x.png, which Qt loads by itself on a screen of pixel ratio 2.
 void saveWithDoubleSize(const std::function<QImage(int scale)>& draw, const QDir& folder,
@@ -285,5 +298,6 @@ int main(int argc, char** argv) {
     saveWithDoubleSize(questionMark, folder, "help");
     saveWithDoubleSize(walkingFigure, folder, "ignore");
     saveDesktopIcons(folder, rainbowGround);
+    save(calculatorWindowIcon(), folder, QStringLiteral("window-icon.png"));
     return 0;
 }

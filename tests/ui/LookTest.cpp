@@ -284,15 +284,31 @@ private slots:
         }
     }
 
-    // The sizes a title bar or a task switcher shows; the larger ones come
-    // from the installed icon theme and are not compiled in.
-    void everyWindowHasTheProgramIconUpTo64Pixels() {
+    // The calculator's title bar shows the window's own icon: the resistor
+    // and the LED on black, 32 pixels in 16 colours.
+    void calculatorShowsItsOwnIcon() {
+        const QIcon icon = calculator->windowIcon();
+        QCOMPARE(icon.availableSizes(), QList<QSize>({{32, 32}}));
+        const QImage image = icon.pixmap(QSize(32, 32), 1.0).toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) colours << image.pixel(x, y);
+        QVERIFY2(colours.size() <= 16, qPrintable(QString::number(colours.size())));
+        for (const QPoint corner : {QPoint(0, 0), QPoint(31, 0), QPoint(0, 31), QPoint(31, 31)})
+            QCOMPARE(image.pixelColor(corner), QColor(Qt::black));
+        // The LED: pure red in its dome's middle, below the resistor.
+        QCOMPARE(image.pixelColor(24, 21), QColor(Qt::red));
+    }
+
+    // The program icon, in the sizes a task switcher or another window's
+    // title bar shows; the larger ones come from the installed icon theme
+    // and are not compiled in.
+    void theOtherWindowsAndTheProgramHaveTheProgramIconUpTo64Pixels() {
         const QList<QSize> sizes{{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}};
         QVERIFY(!QFile::exists(QStringLiteral(":/icons/128.png")));
         QVERIFY(!QFile::exists(QStringLiteral(":/icons/256.png")));
-        for (QWidget* window : std::initializer_list<QWidget*>{calculator, pinoutWindow(),
-                                                               helpWindow(), aboutWindow()}) {
-            const QIcon icon = window->windowIcon();
+        for (const QIcon& icon : {QApplication::windowIcon(), pinoutWindow()->windowIcon(),
+                                  helpWindow()->windowIcon(), aboutWindow()->windowIcon()}) {
             QCOMPARE(icon.availableSizes(), sizes);
             for (const QSize& size : sizes) {
                 const QImage image = icon.pixmap(size, 1.0).toImage();

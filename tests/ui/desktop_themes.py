@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Ledovar under one desktop's platform theme, on a private X server: the
 keys driven for real and read back through the accessibility bus, the window
-icon as the X server holds it, then the windows' rendering checked by the
+icons as the X server holds them, then the windows' rendering checked by the
 theme test program in the same session.
 
 Settings (CTest gives them): LEDOVAR_PROGRAM, LEDOVAR_THEME (a name of
@@ -127,11 +127,21 @@ class DesktopTheme(QuitWalk, ProgramWalk):
         self.assert_soon(lambda: window_titles(self.session) == ["Ledovar"], "Enter closes help")
         focus_main_window(self.session)
 
-    def test_05_window_icon(self):
+    def test_05_window_icons(self):
         sizes, transparent = icon_sizes(self.session, "Ledovar")
+        self.assertEqual((sizes, transparent), ([32], False),
+                         "the calculator's own icon: 32 pixels on an opaque ground")
+        self.press("alt+v")
+        self.assert_soon(lambda: "Vývody LED diody" in window_titles(self.session),
+                         "Alt+V opens the pinout window")
+        sizes, transparent = icon_sizes(self.session, "Vývody LED diody")
         self.assertEqual(sizes, [16, 22, 24, 32, 48, 64],
-                         "the window icon comes in every size from 16 to 64")
+                         "the pinout window has the program icon in every size from 16 to 64")
         self.assertTrue(transparent, "with transparency")
+        self.press("Return")  # its focused OK button
+        self.assert_soon(lambda: window_titles(self.session) == ["Ledovar"],
+                         "the pinout window closes")
+        focus_main_window(self.session)
 
     def test_92_rendering(self):
         """After the program has quit: the theme test program in the same
