@@ -91,6 +91,42 @@ private slots:
                  "Odpor rezistoru je " + resistance + " Ohmů.");
     }
 
+    // An option takes a click anywhere in its designed rectangle, not only on
+    // its circle and caption: here at its far corners.
+    void optionsTakeAClickAcrossTheirDesignedWidth_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("checkedBefore");
+        const auto row = [](const char* name, int width, const char* checkedBefore) {
+            QTest::newRow(name) << QString::fromLatin1(name) << width
+                                << QString::fromLatin1(checkedBefore);
+        };
+        row("battery3000Option", 151, "battery1500Option");
+        row("battery4500Option", 139, "battery1500Option");
+        row("customVoltageOption", 49, "battery1500Option");
+        row("yellowOption", 113, "redOption");
+        row("greenOption", 113, "redOption");
+        row("current15Option", 89, "current10Option");
+        row("current20Option", 73, "current10Option");
+        row("customCurrentOption", 41, "current10Option");
+    }
+    void optionsTakeAClickAcrossTheirDesignedWidth() {
+        QFETCH(QString, name);
+        QFETCH(int, width);
+        QFETCH(QString, checkedBefore);
+        QRadioButton* clicked = radio(calculator, name.toLatin1().constData());
+        QRadioButton* before = radio(calculator, checkedBefore.toLatin1().constData());
+        QCOMPARE(clicked->size(), QSize(width, 17));
+        for (const QPoint corner : {QPoint(width - 1, 0), QPoint(width - 1, 16)}) {
+            QTest::mouseClick(before, Qt::LeftButton, {}, QPoint(6, 8));
+            QVERIFY(before->isChecked());
+            QTest::mouseClick(clicked, Qt::LeftButton, {}, corner);
+            QVERIFY2(clicked->isChecked(), qPrintable(QStringLiteral("at %1, %2")
+                                                          .arg(corner.x())
+                                                          .arg(corner.y())));
+        }
+    }
+
     void anErrorShowsTheBoxAndKeepsThePreviousResult() {
         QTest::mouseClick(button(calculator, "okButton"), Qt::LeftButton);
         radio(calculator, "customVoltageOption")->setChecked(true);

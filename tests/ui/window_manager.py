@@ -15,9 +15,11 @@ from support.scenario import (DEFAULTS, PINOUT_TITLE, ProgramWalk, QuitWalk, acc
 from support.xsession import visible_windows, wait_for
 
 # Points on the calculator's buttons, in its client area; the one of "Vývody
-# diody" lies outside every window that opens over the calculator.
+# diody" lies outside every window that opens over the calculator.  The one of
+# the custom voltage option "Jiné:" is at the far right of its designed
+# rectangle (6, 96, 49 x 17), beside its caption.
 PINOUT_BUTTON, HELP_BUTTON = (30, 248), (172, 248)
-CUSTOM_VOLTAGE, BARE_BACKGROUND = (20, 104), (228, 220)
+CUSTOM_VOLTAGE, BARE_BACKGROUND = (54, 104), (228, 220)
 # Motif hints: the minimise function and the minimise button.
 MWM_FLAG_FUNCTIONS, MWM_FLAG_DECORATIONS = 1, 2
 MWM_FUNC_ALL, MWM_FUNC_MINIMIZE, MWM_DECOR_ALL, MWM_DECOR_MINIMIZE = 1, 8, 1, 32
@@ -210,7 +212,7 @@ class WindowManager(QuitWalk, ProgramWalk):
                          "and the calculator has the focus again")
 
     def test_06_error_box(self):
-        # Custom voltage checked, with the pointer, and empty.
+        # Custom voltage checked, with the pointer beside its caption, and empty.
         self.click(CUSTOM_VOLTAGE)
         self.press("Return")
         self.check_attached_modal("Ledovar", "OK with an empty custom voltage")
