@@ -112,6 +112,35 @@ private slots:
                  std::numeric_limits<int>::max());
     }
 
+    // Shift+Tab, like Tab, stops at each group's checked option, also at a
+    // group no option of which has had the focus yet, and after an option
+    // was pressed but the press taken away from it.
+    void shiftTabVisitsTheCheckedOptions() {
+        const auto walkBack = [](QWidget* from, int steps) {
+            from->setFocus();
+            QStringList walked{QApplication::focusWidget()->objectName()};
+            for (int i = 0; i < steps; ++i) {
+                QTest::keyClick(calculator->windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+                walked << QApplication::focusWidget()->objectName();
+            }
+            return walked;
+        };
+        QCOMPARE(walkBack(edit(calculator, "customCurrentEdit"), 10),
+                 QStringList({"customCurrentEdit", "current10Option", "redOption",
+                              "customVoltageEdit", "battery1500Option", "quitButton",
+                              "aboutButton", "helpButton", "pinoutButton", "okButton",
+                              "customCurrentEdit"}));
+
+        QTest::mouseClick(radio(calculator, "greenOption"), Qt::LeftButton, {}, QPoint(6, 8));
+        QRadioButton* yellow = radio(calculator, "yellowOption");
+        QTest::mousePress(yellow, Qt::LeftButton, {}, QPoint(6, 8));
+        QTest::mouseRelease(yellow, Qt::LeftButton, {}, QPoint(-20, 8));
+        QVERIFY(radio(calculator, "greenOption")->isChecked());
+        QCOMPARE(QApplication::focusWidget(), yellow);
+        QCOMPARE(walkBack(radio(calculator, "current10Option"), 1),
+                 QStringList({"current10Option", "greenOption"}));
+    }
+
     void everyCaptionFitsItsControlInTheResolvedFont() {
         QCOMPARE(QFontInfo(radio(calculator, "battery1500Option")->font()).family(),
                  QStringLiteral("Carlito"));
