@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFont>
 #include <QIcon>
 #include <QProxyStyle>
@@ -14,11 +15,15 @@
 
 namespace {
 
-class TooltipTimingStyle : public QProxyStyle {
+// The desktop's style with the program's tooltip delay, and the quit
+// question's buttons in the program's order, "&Yes" then "&No", under every
+// desktop theme (GNOME's order would put No first).
+class ProgramStyle : public QProxyStyle {
 public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override {
         if (hint == SH_ToolTip_WakeUpDelay) return kTooltipDelayMs;
+        if (hint == SH_DialogButtonLayout) return QDialogButtonBox::WinLayout;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
@@ -42,6 +47,6 @@ void SetUpApplication(QApplication& application) {
     QApplication::setWindowIcon(WindowIcon());
     AddFontSubstitutions();
     QApplication::setFont(DesignedFont());
-    application.setStyle(new TooltipTimingStyle);
+    application.setStyle(new ProgramStyle);
     InstallAccessibility();
 }

@@ -1,4 +1,5 @@
-// The application as a whole: its name, icon, fonts and tooltip timing.
+// The application as a whole: its name, icon, fonts, tooltip timing and the
+// order of a dialog's buttons.
 #pragma once
 
 class QApplication;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 
@@ -49,7 +50,12 @@ ModalAnswer answerModal(const std::function<void()>& trigger, QList<Qt::Key> key
                 if (QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(label))
                     answer.shownText = shown->text(QAccessible::Name);
             answer.icon = box->icon();
-            for (QAbstractButton* button : box->buttons()) answer.buttons << button->text();
+            // Left to right, as they are shown.
+            QList<QAbstractButton*> buttons = box->buttons();
+            std::sort(buttons.begin(), buttons.end(), [box](QWidget* left, QWidget* right) {
+                return left->mapTo(box, QPoint()).x() < right->mapTo(box, QPoint()).x();
+            });
+            for (QAbstractButton* button : buttons) answer.buttons << button->text();
             if (box->defaultButton()) answer.defaultButton = box->defaultButton()->text();
             if (box->escapeButton()) answer.escapeButton = box->escapeButton()->text();
         }

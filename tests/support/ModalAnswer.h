@@ -14,7 +14,7 @@ struct ModalAnswer {
     QString text;
     QString shownText;  // a message box's text as its label shows it (markup rendered)
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList buttons;  // a message box's buttons, with their default and escape button
+    QStringList buttons;  // a message box's buttons left to right, its default and escape button
     QString defaultButton;
     QString escapeButton;
     QWidget* window = nullptr;

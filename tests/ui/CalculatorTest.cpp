@@ -319,9 +319,7 @@ private slots:
     void theQuestionsButtonsReadYesAndNo() {
         const ModalAnswer answer =
             answerModal([] { button(calculator, "quitButton")->click(); }, Qt::Key_Escape);
-        QStringList buttons = answer.buttons;
-        buttons.sort();
-        QCOMPARE(buttons, QStringList({"&No", "&Yes"}));
+        QCOMPARE(answer.buttons, QStringList({"&Yes", "&No"}));
         QCOMPARE(answer.defaultButton, QStringLiteral("&Yes"));
         QCOMPARE(answer.escapeButton, QStringLiteral("&No"));
         QVERIFY(calculator->isVisible());

@@ -24,6 +24,7 @@
 #include "Controls.h"
 #include "ErrorBox.h"
 #include "HelpWindow.h"
+#include "ModalAnswer.h"
 #include "PinoutWindow.h"
 #include "Printer.h"
 #include "TitleBar.h"
@@ -153,6 +154,18 @@ private slots:
         button(calculator, "okButton")->click();
         QAccessible::installUpdateHandler(previous);
         QCOMPARE(shown.count(result), 2);
+    }
+
+    // "&Yes" then "&No", whatever order the desktop gives a dialog's buttons
+    // (GNOME's puts No first); Enter answers Yes, Esc No.
+    void quitQuestionReadsYesThenNo() {
+        const ModalAnswer answer =
+            answerModal([] { button(calculator, "quitButton")->click(); }, Qt::Key_Escape);
+        QCOMPARE(answer.title, QStringLiteral("Warning"));
+        QCOMPARE(answer.buttons, QStringList({"&Yes", "&No"}));
+        QCOMPARE(answer.defaultButton, QStringLiteral("&Yes"));
+        QCOMPARE(answer.escapeButton, QStringLiteral("&No"));
+        QVERIFY(calculator->isVisible());
     }
 
     void cleanupTestCase() {
