@@ -1,13 +1,22 @@
 #include "DesignedColors.h"
 
+#include <QAbstractButton>
+#include <QImage>
+#include <QPixmap>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
 // WCAG 2's least contrast for normal-sized text.
 constexpr double kReadableContrast = 4.5;
+// A glyph needs 3:1 against its button.  The face is drawn as a gradient
+// around the button's palette colour, so a glyph keeps its designed ink down
+// to a little more than that against the palette colour; below, its ink is
+// changed until it reads as well as text.
+constexpr double kGlyphKeptContrast = 3.5;
 
 constexpr QPalette::ColorGroup kGroups[] = {QPalette::Active, QPalette::Inactive,
                                             QPalette::Disabled};
@@ -18,6 +27,62 @@ double RelativeLuminance(const QColor& color) {
     };
     return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) +
            0.0722 * linear(color.blueF());
+}
+
+// The one colour a glyph is drawn in, or none for a picture of several
+// colours.  Its edges are more transparent, and their colour off by the
+// rounding of their transparency.
+std::optional<QColor> InkOf(const QImage& glyph) {
+    const QImage image = glyph.convertToFormat(QImage::Format_ARGB32);
+    QRgb ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > qAlpha(ink)) ink = image.pixel(x, y);
+    if (qAlpha(ink) < 255) return std::nullopt;
+    const auto near = [](int a, int b) { return std::abs(a - b) <= 16; };
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAlpha(pixel) >= 64 &&
+                !(near(qRed(pixel), qRed(ink)) && near(qGreen(pixel), qGreen(ink)) &&
+                  near(qBlue(pixel), qBlue(ink))))
+                return std::nullopt;
+        }
+    }
+    return QColor(qRgb(qRed(ink), qGreen(ink), qBlue(ink)));
+}
+
+// The designed ink, lighter on a dark ground or darker on a light one, with
+// its hue, until it reads well there.
+QColor ReadableInk(const QColor& ink, const QColor& ground) {
+    const bool lighter = RelativeLuminance(ground) < 0.18;
+    QColor shown = ink.toHsl();
+    for (int step = 0; step < 100 && ContrastRatio(shown, ground) < kReadableContrast; ++step) {
+        const float lightness =
+            std::clamp(shown.lightnessF() + (lighter ? 0.02F : -0.02F), 0.F, 1.F);
+        shown = QColor::fromHslF(shown.hslHueF(), shown.hslSaturationF(), lightness);
+    }
+    return shown.toRgb();
+}
+
+QIcon Recoloured(const QIcon& icon, const QColor& ink) {
+    QIcon recoloured;
+    for (const QSize& size : icon.availableSizes()) {
+        for (const qreal ratio : {1.0, 2.0}) {
+            QImage image =
+                icon.pixmap(size, ratio).toImage().convertToFormat(QImage::Format_ARGB32);
+            if (image.size() != size * ratio) continue;
+            for (int y = 0; y < image.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x)
+                    line[x] = qRgba(ink.red(), ink.green(), ink.blue(), qAlpha(line[x]));
+            }
+            QPixmap pixmap = QPixmap::fromImage(image);
+            pixmap.setDevicePixelRatio(ratio);
+            recoloured.addPixmap(pixmap);
+        }
+    }
+    return recoloured;
 }
 
 }  // namespace
@@ -37,6 +102,12 @@ QColor ReadableInk(const QPalette& palette, QPalette::ColorGroup group, QPalette
 
 void DesignedColors::note(QWidget* window) {
     noted_ = true;
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (button->window() != window || button->icon().isNull()) continue;
+        const QIcon icon = button->icon();
+        if (const std::optional<QColor> ink = InkOf(icon.pixmap(button->iconSize()).toImage()))
+            glyphs_.push_back({button, icon, *ink, *ink});
+    }
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         if (widget->window() != window) continue;  // a window this one owns
         for (const QPalette::ColorGroup group : kGroups) {
@@ -47,8 +118,20 @@ void DesignedColors::note(QWidget* window) {
     }
 }
 
+void DesignedColors::keepReadable(DesignedGlyph& glyph) {
+    if (!glyph.button) return;
+    const QColor face = glyph.button->palette().color(QPalette::Active, QPalette::Button);
+    const QColor shown = ContrastRatio(glyph.ink, face) >= kGlyphKeptContrast
+                             ? glyph.ink
+                             : ReadableInk(glyph.ink, face);
+    if (shown == glyph.shown) return;
+    glyph.button->setIcon(shown == glyph.ink ? glyph.icon : Recoloured(glyph.icon, shown));
+    glyph.shown = shown;
+}
+
 void DesignedColors::keepReadable(QWidget* window) {
     if (!noted_) note(window);
+    for (DesignedGlyph& glyph : glyphs_) keepReadable(glyph);
     // The window itself keeps the desktop theme's palette.
     const QPalette& theme = window->palette();
     for (const Designed& designed : designed_) {

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QPalette>
 #include <QPointer>
 #include <vector>
 
+class QAbstractButton;
 class QWidget;
 
 // WCAG 2 contrast ratio of two opaque colours, 1 to 21.
@@ -22,7 +24,10 @@ QColor ReadableInk(const QPalette& palette, QPalette::ColorGroup group, QPalette
 // it reads well on the desktop's background; where it would not (a dark or
 // high-contrast palette), the text takes the colour the desktop's theme
 // chose for that background, and gets its designed colour back when the
-// palette changes again.
+// palette changes again.  The buttons' glyphs drawn in one colour (check
+// marks, the question mark, the walking figure) likewise keep their colour
+// where it reads well on the button; elsewhere they are lightened or
+// darkened, keeping their hue, until they do.
 class DesignedColors {
 public:
     // Call whenever the window's palette may have changed; the first call
@@ -36,8 +41,17 @@ private:
         QColor color;
     };
 
+    struct DesignedGlyph {
+        QPointer<QAbstractButton> button;
+        QIcon icon;
+        QColor ink;
+        QColor shown;  // the ink of the glyph the button shows
+    };
+
     void note(QWidget* window);
+    static void keepReadable(DesignedGlyph& glyph);
 
     std::vector<Designed> designed_;
+    std::vector<DesignedGlyph> glyphs_;
     bool noted_ = false;
 };

@@ -101,6 +101,29 @@ Ink measureInk(QWidget* window, QWidget* control, const ControlText& text) {
     return result;
 }
 
+// A glyph's ink and the button face it is drawn on, the same way: the button
+// drawn with and without its glyph, both times without its caption.
+Ink measureGlyph(QWidget* window, QAbstractButton* button) {
+    const QRect area(button->mapTo(window, QPoint(0, 0)), button->size());
+    const QString caption = button->text();
+    button->setText(QString());
+    const QImage withGlyph = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    const QIcon icon = button->icon();
+    button->setIcon(QIcon());
+    const QImage without = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    button->setIcon(icon);
+    button->setText(caption);
+    Ink result{QColor(), QColor(), 1};
+    for (int y = 0; y < withGlyph.height(); ++y) {
+        for (int x = 0; x < withGlyph.width(); ++x) {
+            const QColor ink(withGlyph.pixel(x, y)), ground(without.pixel(x, y));
+            const double contrast = contrastRatio(ink, ground);
+            if (contrast > result.contrast) result = {ink, ground, contrast};
+        }
+    }
+    return result;
+}
+
 CalculatorWindow* calculator = nullptr;
 
 // All four windows, the three others built as the calculator builds them.
@@ -229,6 +252,25 @@ private slots:
         }
         QVERIFY(calculator->isVisible());
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral(", "))));
+    }
+
+    // Each glyph drawn in one colour (the check marks, the question mark,
+    // the walking figure) stands out from its button by 3:1 at least, as
+    // non-text content must, on dark desktops too.
+    void everyGlyphStandsOutFromItsButton() {
+        QStringList faint;
+        for (QWidget* window : windows()) {
+            if (QWidget* focused = window->focusWidget()) focused->clearFocus();
+            for (QPushButton* button : window->findChildren<QPushButton*>()) {
+                if (button->window() != window || button->icon().isNull()) continue;
+                const Ink ink = measureGlyph(window, button);
+                qInfo("%-30s %5.2f:1  %s on %s", qPrintable(nameOf(button)), ink.contrast,
+                      qPrintable(ink.ink.name()), qPrintable(ink.background.name()));
+                if (ink.contrast < 3)
+                    faint << QStringLiteral("%1 %2:1").arg(nameOf(button)).arg(ink.contrast);
+            }
+        }
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral(", "))));
     }
 
     // On a light desktop the calculator keeps its designed colours exactly.
