@@ -1,5 +1,6 @@
 #include "MessageBox.h"
 
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -21,6 +22,8 @@ constexpr int kClosedBoxLifetimeMs = 1000;
 // freed.  The release of the Enter that closed a box comes back after the
 // box has closed, so the box stays a while before it is deleted.
 int ExecMessageBox(QMessageBox* box) {
+    // The program icon, rather than that of the window it belongs to.
+    box->setWindowIcon(QGuiApplication::windowIcon());
     // Qt 6.4's title bar would offer maximise, which kills the program as
     // soon as a message box is asked to follow it.
     if (TitleBar::wanted()) TitleBar::addAboveLayout(box);

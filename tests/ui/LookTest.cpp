@@ -17,6 +17,7 @@
 #include "CalculatorFixture.h"
 #include "Controls.h"
 #include "DesignedColors.h"
+#include "ModalAnswer.h"
 
 class LookTest : public CalculatorFixture {
     Q_OBJECT
@@ -336,8 +337,16 @@ private slots:
         const QList<QSize> sizes{{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}};
         QVERIFY(!QFile::exists(QStringLiteral(":/icons/128.png")));
         QVERIFY(!QFile::exists(QStringLiteral(":/icons/256.png")));
+        // The message boxes too: the error box (for an empty custom voltage)
+        // and the quit question, answered No.
+        radio(calculator, "customVoltageOption")->click();
+        const ModalAnswer error = answerModal(
+            [] { button(calculator, "okButton")->click(); }, Qt::Key_Return);
+        const ModalAnswer question = answerModal(
+            [] { button(calculator, "quitButton")->click(); }, Qt::Key_Escape);
         for (const QIcon& icon : {QApplication::windowIcon(), pinoutWindow()->windowIcon(),
-                                  helpWindow()->windowIcon(), aboutWindow()->windowIcon()}) {
+                                  helpWindow()->windowIcon(), aboutWindow()->windowIcon(),
+                                  error.window->windowIcon(), question.window->windowIcon()}) {
             QCOMPARE(icon.availableSizes(), sizes);
             for (const QSize& size : sizes) {
                 const QImage image = icon.pixmap(size, 1.0).toImage();
