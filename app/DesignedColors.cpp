@@ -2,10 +2,12 @@
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -52,10 +54,16 @@ std::optional<QColor> InkOf(const QImage& glyph) {
     return QColor(qRgb(qRed(ink), qGreen(ink), qBlue(ink)));
 }
 
+// A ground on which the glyphs' designed inks are too dark to read, and
+// lighter inks read better than black.
+bool IsDark(const QColor& ground) {
+    return RelativeLuminance(ground) < 0.18;
+}
+
 // The designed ink, lighter on a dark ground or darker on a light one, with
 // its hue, until it reads well there.
 QColor ReadableInk(const QColor& ink, const QColor& ground) {
-    const bool lighter = RelativeLuminance(ground) < 0.18;
+    const bool lighter = IsDark(ground);
     QColor shown = ink.toHsl();
     for (int step = 0; step < 100 && ContrastRatio(shown, ground) < kReadableContrast; ++step) {
         const float lightness =
@@ -65,24 +73,57 @@ QColor ReadableInk(const QColor& ink, const QColor& ground) {
     return shown.toRgb();
 }
 
-QIcon Recoloured(const QIcon& icon, const QColor& ink) {
-    QIcon recoloured;
+// The icon's pictures, each changed by `change`.
+QIcon Changed(const QIcon& icon, const std::function<void(QImage&, qreal ratio)>& change) {
+    QIcon changed;
     for (const QSize& size : icon.availableSizes()) {
         for (const qreal ratio : {1.0, 2.0}) {
             QImage image =
                 icon.pixmap(size, ratio).toImage().convertToFormat(QImage::Format_ARGB32);
             if (image.size() != size * ratio) continue;
-            for (int y = 0; y < image.height(); ++y) {
-                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-                for (int x = 0; x < image.width(); ++x)
-                    line[x] = qRgba(ink.red(), ink.green(), ink.blue(), qAlpha(line[x]));
-            }
+            change(image, ratio);
             QPixmap pixmap = QPixmap::fromImage(image);
             pixmap.setDevicePixelRatio(ratio);
-            recoloured.addPixmap(pixmap);
+            changed.addPixmap(pixmap);
         }
     }
-    return recoloured;
+    return changed;
+}
+
+QIcon Recoloured(const QIcon& icon, const QColor& ink) {
+    return Changed(icon, [&ink](QImage& image, qreal) {
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = qRgba(ink.red(), ink.green(), ink.blue(), qAlpha(line[x]));
+        }
+    });
+}
+
+// A picture drawn for a light ground, with a rim of one pixel around it in
+// the given colour, which sets its outline apart from a dark ground.
+QIcon Outlined(const QIcon& icon, const QColor& rim) {
+    return Changed(icon, [&rim](QImage& image, qreal ratio) {
+        const int width = qRound(ratio);
+        const auto solid = [&image](int x, int y) {
+            return x >= 0 && y >= 0 && x < image.width() && y < image.height() &&
+                   qAlpha(image.pixel(x, y)) >= 128;
+        };
+        QImage outlined(image.size(), QImage::Format_ARGB32);
+        outlined.fill(Qt::transparent);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                for (int dy = -width; dy <= width && !solid(x, y); ++dy)
+                    for (int dx = -width; dx <= width; ++dx)
+                        if (solid(x + dx, y + dy)) {
+                            outlined.setPixel(x, y, rim.rgb());
+                            break;
+                        }
+        QPainter painter(&outlined);
+        painter.drawImage(0, 0, image);
+        painter.end();
+        image = outlined;
+    });
 }
 
 }  // namespace
@@ -105,8 +146,8 @@ void DesignedColors::note(QWidget* window) {
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
         if (button->window() != window || button->icon().isNull()) continue;
         const QIcon icon = button->icon();
-        if (const std::optional<QColor> ink = InkOf(icon.pixmap(button->iconSize()).toImage()))
-            glyphs_.push_back({button, icon, *ink, *ink});
+        const QColor ink = InkOf(icon.pixmap(button->iconSize()).toImage()).value_or(QColor());
+        glyphs_.push_back({button, icon, ink, ink});
     }
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         if (widget->window() != window) continue;  // a window this one owns
@@ -120,12 +161,22 @@ void DesignedColors::note(QWidget* window) {
 
 void DesignedColors::keepReadable(DesignedGlyph& glyph) {
     if (!glyph.button) return;
-    const QColor face = glyph.button->palette().color(QPalette::Active, QPalette::Button);
-    const QColor shown = ContrastRatio(glyph.ink, face) >= kGlyphKeptContrast
-                             ? glyph.ink
-                             : ReadableInk(glyph.ink, face);
+    const QPalette& palette = glyph.button->palette();
+    const QColor face = palette.color(QPalette::Active, QPalette::Button);
+    // A picture of several colours gets a rim in the button's text colour.
+    QColor shown;
+    if (!glyph.ink.isValid())
+        shown = IsDark(face) ? palette.color(QPalette::Active, QPalette::ButtonText) : QColor();
+    else if (ContrastRatio(glyph.ink, face) >= kGlyphKeptContrast)
+        shown = glyph.ink;
+    else
+        shown = ReadableInk(glyph.ink, face);
     if (shown == glyph.shown) return;
-    glyph.button->setIcon(shown == glyph.ink ? glyph.icon : Recoloured(glyph.icon, shown));
+    if (shown == glyph.ink)
+        glyph.button->setIcon(glyph.icon);
+    else
+        glyph.button->setIcon(glyph.ink.isValid() ? Recoloured(glyph.icon, shown)
+                                                  : Outlined(glyph.icon, shown));
     glyph.shown = shown;
 }
 

@@ -27,7 +27,9 @@ QColor ReadableInk(const QPalette& palette, QPalette::ColorGroup group, QPalette
 // palette changes again.  The buttons' glyphs drawn in one colour (check
 // marks, the question mark, the walking figure) likewise keep their colour
 // where it reads well on the button; elsewhere they are lightened or
-// darkened, keeping their hue, until they do.
+// darkened, keeping their hue, until they do.  The pictures of several
+// colours (the door, the LED, the printer), drawn for a light button, get a
+// rim in the button's text colour on a dark one.
 class DesignedColors {
 public:
     // Call whenever the window's palette may have changed; the first call
@@ -44,8 +46,8 @@ private:
     struct DesignedGlyph {
         QPointer<QAbstractButton> button;
         QIcon icon;
-        QColor ink;
-        QColor shown;  // the ink of the glyph the button shows
+        QColor ink;    // its one colour; none for a picture of several
+        QColor shown;  // the ink, or a picture's rim, the button shows
     };
 
     void note(QWidget* window);

@@ -101,9 +101,8 @@ Ink measureInk(QWidget* window, QWidget* control, const ControlText& text) {
     return result;
 }
 
-// A glyph's ink and the button face it is drawn on, the same way: the button
-// drawn with and without its glyph, both times without its caption.
-Ink measureGlyph(QWidget* window, QAbstractButton* button) {
+// The button drawn with and without its glyph, both times without its caption.
+std::pair<QImage, QImage> drawnWithAndWithoutGlyph(QWidget* window, QAbstractButton* button) {
     const QRect area(button->mapTo(window, QPoint(0, 0)), button->size());
     const QString caption = button->text();
     button->setText(QString());
@@ -113,6 +112,13 @@ Ink measureGlyph(QWidget* window, QAbstractButton* button) {
     const QImage without = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
     button->setIcon(icon);
     button->setText(caption);
+    return {withGlyph, without};
+}
+
+// A glyph's ink and the button face it is drawn on, the same way as a text's.
+Ink measureGlyph(QWidget* window, QAbstractButton* button) {
+    const std::pair<QImage, QImage> drawn = drawnWithAndWithoutGlyph(window, button);
+    const QImage &withGlyph = drawn.first, &without = drawn.second;
     Ink result{QColor(), QColor(), 1};
     for (int y = 0; y < withGlyph.height(); ++y) {
         for (int x = 0; x < withGlyph.width(); ++x) {
@@ -122,6 +128,28 @@ Ink measureGlyph(QWidget* window, QAbstractButton* button) {
         }
     }
     return result;
+}
+
+// How a picture of several colours (the door, the LED, the printer) stands
+// out from its button: by its outline, the pixels the glyph changes that
+// border on pixels it leaves as they are; the median of their contrast.
+double outlineContrast(QWidget* window, QAbstractButton* button) {
+    const std::pair<QImage, QImage> drawn = drawnWithAndWithoutGlyph(window, button);
+    const QImage &withGlyph = drawn.first, &without = drawn.second;
+    const auto changed = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < withGlyph.width() && y < withGlyph.height() &&
+               withGlyph.pixel(x, y) != without.pixel(x, y);
+    };
+    QList<double> outline;
+    for (int y = 0; y < withGlyph.height(); ++y)
+        for (int x = 0; x < withGlyph.width(); ++x)
+            if (changed(x, y) &&
+                !(changed(x - 1, y) && changed(x + 1, y) && changed(x, y - 1) && changed(x, y + 1)))
+                outline << contrastRatio(QColor(withGlyph.pixel(x, y)),
+                                         QColor(without.pixel(x, y)));
+    if (outline.isEmpty()) return 1;
+    std::sort(outline.begin(), outline.end());
+    return outline[outline.size() / 2];
 }
 
 CalculatorWindow* calculator = nullptr;
@@ -254,20 +282,31 @@ private slots:
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral(", "))));
     }
 
-    // Each glyph drawn in one colour (the check marks, the question mark,
-    // the walking figure) stands out from its button by 3:1 at least, as
-    // non-text content must, on dark desktops too.
+    // Each glyph stands out from its button by 3:1 at least, as non-text
+    // content must, on dark desktops too: one drawn in one colour (the check
+    // marks, the question mark, the walking figure) by its ink, a picture of
+    // several colours by its outline.
     void everyGlyphStandsOutFromItsButton() {
+        const QList<std::pair<QWidget*, const char*>> pictures{
+            {calculator, "pinoutButton"},
+            {calculator, "quitButton"},
+            {calculator->pinoutWindow(), "printButton"}};
         QStringList faint;
         for (QWidget* window : windows()) {
             if (QWidget* focused = window->focusWidget()) focused->clearFocus();
             for (QPushButton* button : window->findChildren<QPushButton*>()) {
                 if (button->window() != window || button->icon().isNull()) continue;
+                const bool picture =
+                    std::any_of(pictures.begin(), pictures.end(), [button](const auto& named) {
+                        return button == ::button(named.first, named.second);
+                    });
                 const Ink ink = measureGlyph(window, button);
-                qInfo("%-30s %5.2f:1  %s on %s", qPrintable(nameOf(button)), ink.contrast,
-                      qPrintable(ink.ink.name()), qPrintable(ink.background.name()));
-                if (ink.contrast < 3)
-                    faint << QStringLiteral("%1 %2:1").arg(nameOf(button)).arg(ink.contrast);
+                const double contrast = picture ? outlineContrast(window, button) : ink.contrast;
+                qInfo("%-30s %5.2f:1  %s", qPrintable(nameOf(button)), contrast,
+                      picture ? "outline"
+                              : qPrintable(ink.ink.name() + " on " + ink.background.name()));
+                if (contrast < 3)
+                    faint << QStringLiteral("%1 %2:1").arg(nameOf(button)).arg(contrast);
             }
         }
         QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral(", "))));
