@@ -121,9 +121,8 @@ private slots:
             QTest::mouseClick(before, Qt::LeftButton, {}, QPoint(6, 8));
             QVERIFY(before->isChecked());
             QTest::mouseClick(clicked, Qt::LeftButton, {}, corner);
-            QVERIFY2(clicked->isChecked(), qPrintable(QStringLiteral("at %1, %2")
-                                                          .arg(corner.x())
-                                                          .arg(corner.y())));
+            QVERIFY2(clicked->isChecked(),
+                     qPrintable(QStringLiteral("at %1, %2").arg(corner.x()).arg(corner.y())));
         }
     }
 

@@ -128,9 +128,8 @@ private slots:
         };
         QCOMPARE(walkBack(edit(calculator, "customCurrentEdit"), 10),
                  QStringList({"customCurrentEdit", "current10Option", "redOption",
-                              "customVoltageEdit", "battery1500Option", "quitButton",
-                              "aboutButton", "helpButton", "pinoutButton", "okButton",
-                              "customCurrentEdit"}));
+                              "customVoltageEdit", "battery1500Option", "quitButton", "aboutButton",
+                              "helpButton", "pinoutButton", "okButton", "customCurrentEdit"}));
 
         QTest::mouseClick(radio(calculator, "greenOption"), Qt::LeftButton, {}, QPoint(6, 8));
         QRadioButton* yellow = radio(calculator, "yellowOption");
@@ -340,10 +339,10 @@ private slots:
         // The message boxes too: the error box (for an empty custom voltage)
         // and the quit question, answered No.
         radio(calculator, "customVoltageOption")->click();
-        const ModalAnswer error = answerModal(
-            [] { button(calculator, "okButton")->click(); }, Qt::Key_Return);
-        const ModalAnswer question = answerModal(
-            [] { button(calculator, "quitButton")->click(); }, Qt::Key_Escape);
+        const ModalAnswer error =
+            answerModal([] { button(calculator, "okButton")->click(); }, Qt::Key_Return);
+        const ModalAnswer question =
+            answerModal([] { button(calculator, "quitButton")->click(); }, Qt::Key_Escape);
         for (const QIcon& icon : {QApplication::windowIcon(), pinoutWindow()->windowIcon(),
                                   helpWindow()->windowIcon(), aboutWindow()->windowIcon(),
                                   error.window->windowIcon(), question.window->windowIcon()}) {
