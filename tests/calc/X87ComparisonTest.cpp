@@ -1,8 +1,8 @@
 // The integer arithmetic and formatting against the x87 computation and the
 // std::to_chars formatting they replaced, bit for bit and character for
 // character, on x86-64 only, where long double is the x87 extended format.
-#include <gtest/gtest.h>
-
+#include <QObject>
+#include <QTest>
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,8 @@ constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 using ledovar::kLedVolts;
 constexpr std::array<TLedColor, 3> kColors{lcRed, lcYellow, lcGreen};
 
-enum class Kind { Value, ZeroDivide, InvalidOp };
+// WrongMessage: the right exception with the wrong text.
+enum class Kind { Value, ZeroDivide, InvalidOp, WrongMessage };
 
 struct Outcome {
     Kind kind = Kind::Value;
@@ -54,10 +56,12 @@ Outcome integerResistance(std::int32_t millivolts, TLedColor color, std::int32_t
         return {Kind::Value, std::bit_cast<std::uint64_t>(
                                  ledovar::SeriesResistance(millivolts, color, milliamperes))};
     } catch (const EZeroDivide& error) {
-        EXPECT_STREQ(error.what(), "Floating point division by zero");
+        if (std::string(error.what()) != "Floating point division by zero")
+            return {Kind::WrongMessage, 0};
         return {Kind::ZeroDivide, 0};
     } catch (const EInvalidOp& error) {
-        EXPECT_STREQ(error.what(), "Invalid floating point operation");
+        if (std::string(error.what()) != "Invalid floating point operation")
+            return {Kind::WrongMessage, 0};
         return {Kind::InvalidOp, 0};
     }
 }
@@ -110,8 +114,8 @@ std::string toCharsFormat(double resistance) {
     return text;
 }
 
-// Compares one request's outcome and, for a value, its text; reports the
-// first few differences and counts every comparison.
+// Compares one request's outcome and, for a value, its text; keeps the first
+// few differences and counts every comparison.
 class Comparison {
 public:
     void Request(std::int32_t millivolts, TLedColor color, std::int32_t milliamperes) {
@@ -119,8 +123,10 @@ public:
         const Outcome expected = x87Resistance(millivolts, color, milliamperes);
         const Outcome actual = integerResistance(millivolts, color, milliamperes);
         if (actual != expected && ++failures_ <= 10)
-            ADD_FAILURE() << millivolts << " mV, colour " << color << ", " << milliamperes
-                          << " mA: bits " << std::hex << actual.bits << ", x87 " << expected.bits;
+            report_ << "\n" << millivolts << " mV, colour " << color << ", " << milliamperes
+                    << " mA: kind " << static_cast<int>(actual.kind) << ", bits " << std::hex
+                    << actual.bits << "; x87 kind " << static_cast<int>(expected.kind)
+                    << ", bits " << expected.bits << std::dec;
         if (expected.kind == Kind::Value) Text(std::bit_cast<double>(expected.bits));
     }
 
@@ -129,16 +135,23 @@ public:
         const std::string expected = toCharsFormat(value);
         const std::string actual = FormatResistance(value);
         if (actual != expected && ++failures_ <= 10)
-            ADD_FAILURE() << "bits " << std::hex << std::bit_cast<std::uint64_t>(value) << ": '"
-                          << actual << "', std::to_chars: '" << expected << "'";
+            report_ << "\nbits " << std::hex << std::bit_cast<std::uint64_t>(value) << std::dec
+                    << ": '" << actual << "', std::to_chars: '" << expected << "'";
     }
 
-    ~Comparison() { std::cout << requests_ << " requests and " << texts_ << " texts compared\n"; }
+    // Fails the test on any difference, listing the first ten.
+    void Verify() const {
+        qInfo("%lld requests and %lld texts compared", requests_, texts_);
+        const std::string report =
+            std::to_string(failures_) + " differences, the first:" + report_.str();
+        QVERIFY2(failures_ == 0, report.c_str());
+    }
 
 private:
     long long requests_ = 0;
     long long texts_ = 0;
     long long failures_ = 0;
+    std::ostringstream report_;
 };
 
 std::vector<std::int32_t> boundaryValues() {
@@ -165,7 +178,18 @@ std::vector<std::int32_t> boundaryValues() {
     return result;
 }
 
-TEST(X87Comparison, AgreesOnRandomAndBoundaryRequests) {
+}  // namespace
+
+class X87ComparisonTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void agreesOnRandomAndBoundaryRequests();
+    void agreesOnEverySmallRequest();
+    void formatsLikeToChars();
+};
+
+void X87ComparisonTest::agreesOnRandomAndBoundaryRequests() {
     Comparison compare;
     std::mt19937_64 random(20261218);
     std::uniform_int_distribution<std::int32_t> anyValue(kMin, kMax);
@@ -198,16 +222,18 @@ TEST(X87Comparison, AgreesOnRandomAndBoundaryRequests) {
     for (const std::int32_t millivolts : boundaries)
         for (const std::int32_t milliamperes : boundaries)
             for (const TLedColor c : kColors) compare.Request(millivolts, c, milliamperes);
+    compare.Verify();
 }
 
-TEST(X87Comparison, AgreesOnEverySmallRequest) {
+void X87ComparisonTest::agreesOnEverySmallRequest() {
     Comparison compare;
     for (std::int32_t millivolts = -1000; millivolts <= 6000; ++millivolts)
         for (std::int32_t milliamperes = -300; milliamperes <= 300; ++milliamperes)
             for (const TLedColor c : kColors) compare.Request(millivolts, c, milliamperes);
+    compare.Verify();
 }
 
-TEST(X87Comparison, FormatsLikeToChars) {
+void X87ComparisonTest::formatsLikeToChars() {
     Comparison compare;
     std::mt19937_64 random(17);
     // Any bit pattern: every magnitude, subnormals, infinities and NaNs.
@@ -240,6 +266,8 @@ TEST(X87Comparison, FormatsLikeToChars) {
             above = std::nextafter(above, HUGE_VAL);
         }
     }
+    compare.Verify();
 }
 
-}  // namespace
+QTEST_APPLESS_MAIN(X87ComparisonTest)
+#include "X87ComparisonTest.moc"
