@@ -137,18 +137,27 @@ void ResistorCalculationTest::reportsEachErrorWithItsClassAndMessage_data() {
     // The voltage is read first; the current's error is never reached.
     addFailure(request(bcCustom, ccCustom, lcRed, "1,5", "x"), Error::Convert, notAnInteger("1,5"));
     // The message quotes the text byte for byte and never uses it as a format.
-    addFailure(request(bcCustom, cc10, lcRed, "%s%n{}\\ %d"), Error::Convert, notAnInteger("%s%n{}\\ %d"));
-    addFailure(request(bc1500, ccCustom, lcRed, "", "  Jiný: 5 mA"), Error::Convert, notAnInteger("  Jiný: 5 mA"));
+    addFailure(request(bcCustom, cc10, lcRed, "%s%n{}\\ %d"), Error::Convert,
+               notAnInteger("%s%n{}\\ %d"));
+    addFailure(request(bc1500, ccCustom, lcRed, "", "  Jiný: 5 mA"), Error::Convert,
+               notAnInteger("  Jiný: 5 mA"));
     // A bad current is reported before a zero one could be.
-    addFailure(request(bcCustom, ccCustom, lcGreen, "3000", "0 "), Error::Convert, notAnInteger("0 "));
+    addFailure(request(bcCustom, ccCustom, lcGreen, "3000", "0 "), Error::Convert,
+               notAnInteger("0 "));
     // A zero current: division by zero, or an invalid operation when nothing
     // is left over the LED either.
-    addFailure(request(bc4500, ccCustom, lcRed, "", "0"), Error::ZeroDivide, "Floating point division by zero");
-    addFailure(request(bc4500, ccCustom, lcRed, "", "$0"), Error::ZeroDivide, "Floating point division by zero");
-    addFailure(request(bcCustom, ccCustom, lcRed, "1650", "0"), Error::ZeroDivide, "Floating point division by zero");
-    addFailure(request(bcCustom, ccCustom, lcRed, "0", "-0"), Error::ZeroDivide, "Floating point division by zero");
-    addFailure(request(bc3000, ccCustom, lcGreen, "", "0"), Error::InvalidOp, "Invalid floating point operation");
-    addFailure(request(bcCustom, ccCustom, lcYellow, "2000", "-0"), Error::InvalidOp, "Invalid floating point operation");
+    addFailure(request(bc4500, ccCustom, lcRed, "", "0"), Error::ZeroDivide,
+               "Floating point division by zero");
+    addFailure(request(bc4500, ccCustom, lcRed, "", "$0"), Error::ZeroDivide,
+               "Floating point division by zero");
+    addFailure(request(bcCustom, ccCustom, lcRed, "1650", "0"), Error::ZeroDivide,
+               "Floating point division by zero");
+    addFailure(request(bcCustom, ccCustom, lcRed, "0", "-0"), Error::ZeroDivide,
+               "Floating point division by zero");
+    addFailure(request(bc3000, ccCustom, lcGreen, "", "0"), Error::InvalidOp,
+               "Invalid floating point operation");
+    addFailure(request(bcCustom, ccCustom, lcYellow, "2000", "-0"), Error::InvalidOp,
+               "Invalid floating point operation");
 }
 
 void ResistorCalculationTest::reportsEachErrorWithItsClassAndMessage() {
@@ -285,8 +294,7 @@ void ResistorCalculationTest::roundsEachStepToNearestEvenThenToADouble() {
     QFETCH(const TLedColor, color);
     QFETCH(const std::int32_t, milliamperes);
     QFETCH(const std::uint64_t, bits);
-    QCOMPARE(std::bit_cast<std::uint64_t>(SeriesResistance(millivolts, color, milliamperes)),
-             bits);
+    QCOMPARE(std::bit_cast<std::uint64_t>(SeriesResistance(millivolts, color, milliamperes)), bits);
 }
 
 void ResistorCalculationTest::roundsTheDigitStringAndPadsToFiveCharacters_data() {

@@ -123,10 +123,11 @@ public:
         const Outcome expected = x87Resistance(millivolts, color, milliamperes);
         const Outcome actual = integerResistance(millivolts, color, milliamperes);
         if (actual != expected && ++failures_ <= 10)
-            report_ << "\n" << millivolts << " mV, colour " << color << ", " << milliamperes
-                    << " mA: kind " << static_cast<int>(actual.kind) << ", bits " << std::hex
-                    << actual.bits << "; x87 kind " << static_cast<int>(expected.kind)
-                    << ", bits " << expected.bits << std::dec;
+            report_ << "\n"
+                    << millivolts << " mV, colour " << color << ", " << milliamperes << " mA: kind "
+                    << static_cast<int>(actual.kind) << ", bits " << std::hex << actual.bits
+                    << "; x87 kind " << static_cast<int>(expected.kind) << ", bits "
+                    << expected.bits << std::dec;
         if (expected.kind == Kind::Value) Text(std::bit_cast<double>(expected.bits));
     }
 
