@@ -251,10 +251,12 @@ class Session:
         """How many pointer button presses weston has sent to the clients
         that have shown a window with this title."""
         log = self.read_wayland_log()
-        shown = set(re.findall(r"client (\S+) rq xdg_toplevel@\d+\.set_title\(\""
+        # Weston 14 writes each client's process id after its address.
+        client = r"client (\S+)(?: \(PID \d+\))? "
+        shown = set(re.findall(client + r"rq xdg_toplevel@\d+\.set_title\(\""
                                + re.escape(title) + r"\"\)", log))
-        return sum(client in shown for client in re.findall(
-            r"client (\S+) ev wl_pointer@\d+\.button\(\d+, \d+, \d+, 1\)", log))
+        return sum(sender in shown for sender in re.findall(
+            client + r"ev wl_pointer@\d+\.button\(\d+, \d+, \d+, 1\)", log))
 
     def toplevel_views(self):
         """The compositor's application windows from the top down, as
