@@ -26,7 +26,7 @@ import unittest
 from support import atspi, printing
 from support.scenario import (DEFAULTS, PINOUT_TITLE, QUIT_QUESTION, ProgramWalk, accessible_env,
                               program, setting)
-from support.xsession import TITLE_BAR_MIDDLE, exit_status, wait_for
+from support.xsession import TITLE_BAR_ICON, TITLE_BAR_MIDDLE, exit_status, wait_for
 
 # In a sanitized build: what Qt's Wayland plugin leaks is not Ledovar's.  The
 # suppressions name Qt's functions, which only the full unwinder sees (the
@@ -153,9 +153,10 @@ class Wayland(ProgramWalk):
         point = None
         if session.keyboard_env and places:
             window, (left, top, right, _) = places
-            # On the title bar, left of its buttons.
+            # On the title bar, right of its icon (which opens the system
+            # menu, a popup that takes the keys) and left of its buttons.
             y = top + TITLE_BAR_MIDDLE
-            point = next(((x, y) for x in range(left + 12, right - 60, 20)
+            point = next(((x, y) for x in range(left + TITLE_BAR_ICON + 12, right - 60, 20)
                           if not (window[0] <= x < window[2] and window[1] <= y < window[3])),
                          None)
         if point:
