@@ -46,6 +46,11 @@ void Place(QWidget* window, Centring centring, const QMargins& frame) {
         topLeft.setY(
             std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - size.height())));
     }
+    // On its main window's screen first: Qt 6.8 moves a window that has not
+    // been shown yet to another screen by setting its geometry, then puts
+    // the widget back at the old screen's corner.
+    if (QScreen* screen = main->screen(); screen && window->screen() != screen)
+        window->setScreen(screen);
     // The window itself, inside the frame: move() would place the frame only
     // where Qt knows it already.
     window->setGeometry(QRect(topLeft + QPoint(frame.left(), frame.top()), window->size()));
