@@ -155,6 +155,8 @@ void DesignedColors::note(QWidget* window) {
             if (widget->palette().isBrushSet(group, widget->foregroundRole()))
                 designed_.push_back(
                     {widget, group, widget->palette().color(group, widget->foregroundRole())});
+            else if (group != QPalette::Disabled)
+                designed_.push_back({widget, group, QColor()});
         }
     }
 }
@@ -188,9 +190,20 @@ void DesignedColors::keepReadable(QWidget* window) {
     for (const Designed& designed : designed_) {
         QWidget* widget = designed.widget;
         if (!widget) continue;
+        // A text of no designed colour keeps the theme's where it reads.
+        // Some themes give controls of a kind their own text colour that
+        // does not (Qt 6.8's GTK theme: the options' grey at 2.7:1 in
+        // Adwaita), or grey an inactive window's text past reading.
+        const QPalette& own = widget->palette();
+        if (!designed.color.isValid() &&
+            ContrastRatio(own.color(designed.group, widget->foregroundRole()),
+                          own.color(designed.group, widget->backgroundRole())) >= kReadableContrast)
+            continue;
         const QColor readable =
-            ContrastRatio(designed.color, theme.color(designed.group, widget->backgroundRole())) >=
-                    kReadableContrast
+            designed.color.isValid() &&
+                    ContrastRatio(designed.color,
+                                  theme.color(designed.group, widget->backgroundRole())) >=
+                        kReadableContrast
                 ? designed.color
                 : ReadableInk(theme, designed.group, widget->foregroundRole(),
                               widget->backgroundRole());

@@ -29,7 +29,9 @@ QColor ReadableInk(const QPalette& palette, QPalette::ColorGroup group, QPalette
 // where it reads well on the button; elsewhere they are lightened or
 // darkened, keeping their hue, until they do.  The pictures of several
 // colours (the door, the LED, the printer), drawn for a light button, get a
-// rim in the button's text colour on a dark one.
+// rim in the button's text colour on a dark one.  Every other text keeps
+// the colour the theme gives its control while that reads; where it does
+// not, it takes the window's, active or inactive, whichever reads.
 class DesignedColors {
 public:
     // Call whenever the window's palette may have changed; the first call
@@ -40,7 +42,7 @@ private:
     struct Designed {
         QPointer<QWidget> widget;
         QPalette::ColorGroup group;
-        QColor color;
+        QColor color;  // none: the theme's
     };
 
     struct DesignedGlyph {
