@@ -151,6 +151,9 @@ void DesignedColors::note(QWidget* window) {
     }
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         if (widget->window() != window) continue;  // a window this one owns
+        // A control takes the theme's colours for its kind when polished,
+        // which Qt does to the window's controls after the window itself.
+        widget->ensurePolished();
         for (const QPalette::ColorGroup group : kGroups) {
             if (widget->palette().isBrushSet(group, widget->foregroundRole()))
                 designed_.push_back(

@@ -234,6 +234,35 @@ private slots:
         QCOMPARE(shown, kept ? navy : QColor(Qt::white));
     }
 
+    // A theme may give the options a text colour of their own that does not
+    // read, active or inactive (Qt 6.8's GTK theme: Adwaita's grey, 2.7:1):
+    // they take the window's.  The theme's own stays where it reads.
+    void optionTextReadsWhateverColourTheThemeGivesOptions_data() {
+        QTest::addColumn<QColor>("themed");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("grey 2.7:1") << QColor(0x92, 0x95, 0x95) << false;
+        QTest::newRow("dark blue") << QColor(0x10, 0x20, 0x60) << true;
+    }
+    void optionTextReadsWhateverColourTheThemeGivesOptions() {
+        QFETCH(QColor, themed);
+        QFETCH(bool, kept);
+        const QPalette window = QApplication::palette();
+        QPalette options = window;
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            options.setColor(group, QPalette::WindowText, themed);
+        QApplication::setPalette(options, "QRadioButton");
+        CalculatorWindow themedWindow(printer_);
+        themedWindow.ensurePolished();
+        const QPalette shown = radio(&themedWindow, "battery1500Option")->palette();
+        QApplication::setPalette(window, "QRadioButton");
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            QCOMPARE(shown.color(group, QPalette::WindowText),
+                     kept ? themed : window.color(group, QPalette::WindowText));
+            QVERIFY(ContrastRatio(shown.color(group, QPalette::WindowText),
+                                  shown.color(group, QPalette::Window)) >= 4.5);
+        }
+    }
+
     void helpTextReadsAsOnePassageWithNothingHidden() {
         // The first paragraph must end above the second, which must fit its own area.
         QLabel* firstParagraph = label(helpWindow(), "firstParagraph");
