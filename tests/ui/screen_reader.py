@@ -197,9 +197,14 @@ class ScreenReader(ProgramWalk):
         focus_main_window(self.session)
         # Orca 43 names the window ("Ledovar frame."); Orca 47 names the
         # window ("Ledovar") or, when the focus comes back, the focused
-        # option's group ("Proud tekoucí LED diodou panel").
+        # option's group ("Proud tekoucí LED diodou panel"); when it is
+        # still catching up with keys typed fast, the last of them leaves it
+        # on the main window's focused option, which it presents instead
+        # ("Jiný: selected radio button.").
         self.assertTrue(wait_for(lambda: any(words == "Ledovar" or words.startswith("Ledovar ")
                                              or words.endswith(" panel")
+                                             or (words.endswith(" selected radio button.")
+                                                 and not words.endswith(" not selected radio button."))
                                              for words in self.orca.utterances(since)), SPEECH_WAIT),
                         "back in the main window, Orca presents it")
 
