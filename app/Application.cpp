@@ -6,12 +6,12 @@
 #include <QIcon>
 #include <QProxyStyle>
 
-#include "Accessibility.h"
-#include "DesignedFont.h"
-#include "Pictures.h"
-#include "Platform.h"
 #include "ProgramInfo.h"
-#include "Tooltips.h"
+#include "look/Accessibility.h"
+#include "look/DesignedFont.h"
+#include "look/Pictures.h"
+#include "look/Tooltips.h"
+#include "platform/Platform.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "Application.h"
-#include "CalculatorWindow.h"
 #include "CommandLine.h"
 #include "DisplayFailure.h"
-#include "ErrorBox.h"
-#include "Platform.h"
-#include "Printer.h"
+#include "platform/Platform.h"
+#include "printing/Printer.h"
+#include "ui/CalculatorWindow.h"
+#include "ui/ErrorBox.h"
 
 int main(int argc, char** argv) {
     ConnectStandardOutput();

@@ -11,11 +11,11 @@
 #include <cstdio>
 
 #include "Application.h"
-#include "CalculatorWindow.h"
 #include "Controls.h"
-#include "ErrorBox.h"
-#include "PinoutWindow.h"
-#include "Printer.h"
+#include "printing/Printer.h"
+#include "ui/CalculatorWindow.h"
+#include "ui/ErrorBox.h"
+#include "ui/PinoutWindow.h"
 
 using namespace ledovar;
 

@@ -13,17 +13,17 @@
 #include <QtTest>
 
 #include "Application.h"
-#include "CalculatorWindow.h"
 #include "Controls.h"
-#include "CupsPrintSystem.h"
-#include "ErrorBox.h"
 #include "ModalAnswer.h"
-#include "PinoutWindow.h"
 #include "PrintServer.h"
 #include "PrintedPage.h"
-#include "Printer.h"
 #include "ProgramClock.h"
 #include "ServerGate.h"
+#include "printing/CupsPrintSystem.h"
+#include "printing/Printer.h"
+#include "ui/CalculatorWindow.h"
+#include "ui/ErrorBox.h"
+#include "ui/PinoutWindow.h"
 
 namespace {
 

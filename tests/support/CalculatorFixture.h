@@ -6,11 +6,11 @@
 #include <QObject>
 #include <QString>
 
-#include "AboutWindow.h"
-#include "CalculatorWindow.h"
-#include "HelpWindow.h"
-#include "PinoutWindow.h"
-#include "Printer.h"
+#include "printing/Printer.h"
+#include "ui/AboutWindow.h"
+#include "ui/CalculatorWindow.h"
+#include "ui/HelpWindow.h"
+#include "ui/PinoutWindow.h"
 
 // Sets the application up as the program does.  Empty when the locale the
 // run names in LEDOVAR_EXPECT_LOCALE is in effect, else what is: setlocale

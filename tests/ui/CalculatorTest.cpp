@@ -16,8 +16,8 @@
 
 #include "CalculatorFixture.h"
 #include "Controls.h"
-#include "ErrorBox.h"
 #include "ModalAnswer.h"
+#include "ui/ErrorBox.h"
 
 namespace {
 

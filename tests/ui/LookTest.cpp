@@ -16,8 +16,8 @@
 
 #include "CalculatorFixture.h"
 #include "Controls.h"
-#include "DesignedColors.h"
 #include "ModalAnswer.h"
+#include "look/DesignedColors.h"
 
 class LookTest : public CalculatorFixture {
     Q_OBJECT

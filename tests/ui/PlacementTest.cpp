@@ -10,7 +10,7 @@
 #include "CalculatorFixture.h"
 #include "Controls.h"
 #include "ModalAnswer.h"
-#include "Placement.h"
+#include "look/Placement.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QtTest>
 
 #include "CalculatorFixture.h"
-#include "DesignedColors.h"
-#include "ErrorBox.h"
+#include "look/DesignedColors.h"
+#include "ui/ErrorBox.h"
 
 class ReadableTextTest : public QObject {
     Q_OBJECT

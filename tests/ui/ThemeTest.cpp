@@ -18,16 +18,16 @@
 #include <cstdlib>
 #include <functional>
 
-#include "AboutWindow.h"
 #include "Application.h"
-#include "CalculatorWindow.h"
 #include "Controls.h"
-#include "ErrorBox.h"
-#include "HelpWindow.h"
 #include "ModalAnswer.h"
-#include "PinoutWindow.h"
-#include "Printer.h"
-#include "TitleBar.h"
+#include "platform/TitleBar.h"
+#include "printing/Printer.h"
+#include "ui/AboutWindow.h"
+#include "ui/CalculatorWindow.h"
+#include "ui/ErrorBox.h"
+#include "ui/HelpWindow.h"
+#include "ui/PinoutWindow.h"
 
 namespace {
 

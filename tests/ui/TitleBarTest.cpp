@@ -14,7 +14,7 @@
 
 #include "CalculatorFixture.h"
 #include "Controls.h"
-#include "TitleBar.h"
+#include "platform/TitleBar.h"
 
 class TitleBarTest : public CalculatorFixture {
     Q_OBJECT

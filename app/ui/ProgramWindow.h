@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "DesignedColors.h"
+#include "look/DesignedColors.h"
 
 class DialogKeys;
 class QAbstractButton;

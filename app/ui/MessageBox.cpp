@@ -4,8 +4,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "Placement.h"
-#include "TitleBar.h"
+#include "look/Placement.h"
+#include "platform/TitleBar.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <QGuiApplication>
 
-#include "DesignedFont.h"
-#include "DialogKeys.h"
-#include "Placement.h"
-#include "ScreenFillingStates.h"
-#include "TitleBar.h"
-#include "Tooltips.h"
+#include "look/DesignedFont.h"
+#include "look/DialogKeys.h"
+#include "look/Placement.h"
+#include "look/Tooltips.h"
+#include "platform/ScreenFillingStates.h"
+#include "platform/TitleBar.h"
 
 namespace {
 

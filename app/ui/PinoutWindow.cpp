@@ -1,7 +1,7 @@
 #include "PinoutWindow.h"
 
 #include "ErrorBox.h"
-#include "Printer.h"
+#include "printing/Printer.h"
 
 PinoutWindow::PinoutWindow(Printer& printer, QWidget* owner)
     : ProgramWindow(Frame::Dialog, Placement::AsDesigned, owner), printer_(printer) {

@@ -5,13 +5,13 @@
 #include <QMessageBox>
 
 #include "AboutWindow.h"
-#include "Accessibility.h"
 #include "ErrorBox.h"
 #include "HelpWindow.h"
 #include "MessageBox.h"
-#include "Pictures.h"
 #include "PinoutWindow.h"
 #include "SingleLineValidator.h"
+#include "look/Accessibility.h"
+#include "look/Pictures.h"
 
 CalculatorWindow::CalculatorWindow(Printer& printer)
     : ProgramWindow(Frame::Main, Placement::Centred), printer_(printer) {

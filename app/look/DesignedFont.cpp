@@ -3,7 +3,7 @@
 #include <QFontDatabase>
 #include <QStringList>
 
-#include "Platform.h"
+#include "platform/Platform.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "TitleBar.h"
 
-#include "DesignedColors.h"
+#include "look/DesignedColors.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>

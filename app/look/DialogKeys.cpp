@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "TitleBar.h"
+#include "platform/TitleBar.h"
 
 // Some desktop themes let the focused option button or group box take Enter
 // for themselves, so the window sees Enter before any of its controls does.
