@@ -296,6 +296,29 @@ private slots:
         QCOMPARE(finished.count(), 1);
     }
 
+    // Only Esc itself asks: with a modifier it is another key, which the
+    // calculator leaves alone.
+    void escWithAModifierAsksNothing_data() {
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Shift+Esc") << Qt::KeyboardModifiers(Qt::ShiftModifier);
+        QTest::newRow("Ctrl+Esc") << Qt::KeyboardModifiers(Qt::ControlModifier);
+    }
+    void escWithAModifierAsksNothing() {
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QStringList asked;
+        QTimer answerer;  // a question asked all the same is answered No
+        connect(&answerer, &QTimer::timeout, [&asked] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked << box->text();
+                box->reject();
+            }
+        });
+        answerer.start(1);
+        QTest::keyClick(radio(calculator, "battery1500Option"), Qt::Key_Escape, modifiers);
+        QVERIFY2(asked.isEmpty(), qPrintable(asked.join("; ")));
+        QVERIFY(calculator->isVisible());
+    }
+
     // Yes to the quit question ends the program's event loop, with the
     // pinout window open, even with Qt's own rule for the last window closed
     // turned off.
