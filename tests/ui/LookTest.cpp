@@ -1,12 +1,14 @@
 // How the windows look on the offscreen platform: the designed geometry and
 // tab order, fonts, captions that fit, colours, tooltips, pictures and icons.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QtTest>
@@ -261,6 +263,36 @@ private slots:
             QVERIFY(ContrastRatio(shown.color(group, QPalette::WindowText),
                                   shown.color(group, QPalette::Window)) >= 4.5);
         }
+    }
+
+    // Qt 6.8's GTK theme greys an inactive window's texts until they no
+    // longer read (2.9:1 in Adwaita): behind another window, every text of
+    // the calculator still reads, in the colour it has when active.
+    void inactiveWindowsTextsReadWhereTheThemeGreysThem() {
+        const QPalette desktop = QApplication::palette();
+        QPalette greyed = desktop;
+        const QColor grey(0x91, 0x91, 0x91);
+        for (const QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            greyed.setColor(QPalette::Inactive, role, grey);
+        QVERIFY(ContrastRatio(grey, greyed.color(QPalette::Inactive, QPalette::Window)) < 3);
+        QApplication::setPalette(greyed);
+        const auto restore = qScopeGuard([&desktop] { QApplication::setPalette(desktop); });
+        CalculatorWindow greyedWindow(printer_);
+        greyedWindow.ensurePolished();
+        QStringList unreadable;
+        for (QWidget* widget : greyedWindow.findChildren<QWidget*>()) {
+            if (widget->window() != &greyedWindow ||
+                !(qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget)))
+                continue;
+            const QPalette& shown = widget->palette();
+            const QColor ink = shown.color(QPalette::Inactive, widget->foregroundRole());
+            if (ContrastRatio(ink, shown.color(QPalette::Inactive, widget->backgroundRole())) <
+                    4.5 ||
+                ink != shown.color(QPalette::Active, widget->foregroundRole()))
+                unreadable << widget->objectName();
+        }
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(", ")));
     }
 
     void helpTextReadsAsOnePassageWithNothingHidden() {
