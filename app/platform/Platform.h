@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QStringList>
+#include <Qt>
 
 // Called first in main(): lets --help and --version reach the console or
 // the file the program was started with.
@@ -19,3 +20,8 @@ QStringList WindowFontFamilies();
 
 // Stand-ins for other designed faces Qt's own font matching does not find.
 void AddFontSubstitutions();
+
+// The type a main window's native window is made as.  The window is a
+// Qt::Window to Qt and to the system from then on, before it is shown (see
+// ProgramWindow::setVisible).
+Qt::WindowType MainWindowCreationType();

@@ -37,3 +37,8 @@ QStringList WindowFontFamilies() {
 
 // fontconfig already gives Times New Roman's metric twin, Liberation Serif.
 void AddFontSubstitutions() {}
+
+// Made as what it is: nothing here costs a Qt::Window more than a dialog.
+Qt::WindowType MainWindowCreationType() {
+    return Qt::Window;
+}

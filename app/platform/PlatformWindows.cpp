@@ -55,3 +55,14 @@ void AddFontSubstitutions() {
         QFont::insertSubstitution(QStringLiteral("Times New Roman"),
                                   QStringLiteral("Liberation Serif"));
 }
+
+// Qt's Windows plugin, placing the first new window of type Qt::Window, asks
+// Direct3D for the graphics card (to keep OpenGL windows off the screen of
+// the wrong card on some two-card machines); where Direct3D starts an OpenGL
+// driver for that, as under Wine, the first window waits a fifth of a
+// second for it.  The program draws nothing with OpenGL.  A dialog with the
+// main window's hints gets the same native window: the same frame, system
+// menu, icon and taskbar entry.
+Qt::WindowType MainWindowCreationType() {
+    return Qt::Dialog;
+}
