@@ -140,7 +140,8 @@ FunctionEnd
 
 ; Installs for all users from an elevated copy of the installer, given the
 ; choices made so far, and ends with its outcome: done when the entry it
-; writes is there, at this version.
+; writes is there, at this version.  Returns, with the error flag set, when
+; the rights were refused.
 Function InstallElevated
   StrCpy $R0 "/AllUsers"
   ${If} ${Silent}
@@ -155,7 +156,7 @@ Function InstallElevated
     ${IfNot} ${Silent}
       MessageBox MB_OK|MB_ICONSTOP "$(NO_RIGHTS_INSTALL)"
     ${EndIf}
-    SetErrorLevel 2
+    SetErrors
     Return
   ${EndIf}
   ReadRegStr $R0 HKLM "${UNINSTALL_KEY}" "DisplayVersion"
@@ -188,6 +189,7 @@ Function .onInit
     ${If} $ModeGiven != ""
     ${OrIf} ${Silent}
       Call InstallElevated
+      SetErrorLevel 2
       Quit
     ${EndIf}
   ${EndIf}
@@ -293,6 +295,8 @@ Function un.onInit
           MessageBox MB_OK|MB_ICONSTOP "$(NO_RIGHTS_UNINSTALL)"
         ${EndIf}
         SetErrorLevel 2
+      ${Else}
+        SetErrorLevel 0
       ${EndIf}
       Quit
     ${EndIf}

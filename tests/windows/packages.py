@@ -19,7 +19,7 @@ import zipfile
 
 from support.scenario import ProgramWalk, setting
 from support.wine import Wine, require_windows_build
-from support.xsession import wait_for, window_titles
+from support.xsession import exit_status, key, visible_windows, wait_for, window_titles
 
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Ledovar"
 HIVES = {"CurrentUser": "HKCU", "AllUsers": "HKLM"}
@@ -145,6 +145,29 @@ class Packages(ProgramWalk):
         self.assertEqual(self.installed_folders(before), [folder], "installed again, there")
         self.assert_record("CurrentUser", folder)
         self.uninstall(folder)
+
+    def test_wizard(self):
+        """The wizard walked with Enter alone (its default buttons: Další,
+        Instalovat, Dokončit): for this user, into the user's own folder."""
+        before = set(self.files_under())
+        setup = self.wine.start([setting("LEDOVAR_WINDOWS_INSTALLER")])
+        self.addCleanup(lambda: setup.poll() is None and self.session.end(setup))
+        for _ in range(30):
+            wizard = wait_for(lambda: next((window for window, title in visible_windows(
+                self.session) if title.startswith("Instalace Ledovar")), None), 20)
+            if not wizard:
+                break
+            self.session.run("xdotool", "windowfocus", "--sync", wizard)
+            key(self.session, "Return")
+            if exit_status(setup, 2) is not None:
+                break
+        self.assertEqual(exit_status(setup), 0, "Enter on every page installs and ends the wizard")
+        records = self.uninstall_records()
+        self.assertEqual(list(records), ["CurrentUser"], "for this user alone")
+        folder = records["CurrentUser"]["InstallLocation"]
+        self.assertEqual([self.windows_path(path) for path in self.installed_folders(before)],
+                         [folder], "where the record says")
+        self.assertIn(r"\AppData\Local\Programs\Ledovar", folder, "in the user's programs folder")
 
     def test_folder_given(self):
         """/D= chooses the folder; a second install, told nothing, goes
