@@ -16,6 +16,7 @@ ManifestDPIAware true
 RequestExecutionLevel user
 
 !define NAME "Ledovar"
+!define PUBLISHER "Ledovar developers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Ledovar"
 ; FOLDERID_UserProgramFiles: where a user's own programs go.
 !define USER_PROGRAM_FILES "{5CD7AEE2-2219-4A67-B85D-6C9CE15660CB}"
@@ -67,7 +68,7 @@ VIAddVersionKey /LANG=${LANG_CZECH} "ProductName" "${NAME}"
 VIAddVersionKey /LANG=${LANG_CZECH} "FileDescription" "Instalace programu ${NAME}"
 VIAddVersionKey /LANG=${LANG_CZECH} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_CZECH} "ProductVersion" "${VERSION}"
-VIAddVersionKey /LANG=${LANG_CZECH} "LegalCopyright" "Ledovar developers"
+VIAddVersionKey /LANG=${LANG_CZECH} "LegalCopyright" "${PUBLISHER}"
 
 ; What the installer and the uninstaller share, each with its own names.
 !macro SHARED PREFIX
@@ -258,7 +259,7 @@ Section
   CreateShortcut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\ledovar.exe"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${NAME}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-  WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "Ledovar developers"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\ledovar.exe"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe" /$Mode'
