@@ -30,6 +30,8 @@ namespace {
 CalculatorWindow* calculator = nullptr;
 
 constexpr int kDeadlineMs = 5000;
+constexpr qint64 kCancelAllowanceMs = PrintSystem::kCancelAllowance.count();
+static_assert(kCancelAllowanceMs > 1500, "a server answering 1.5 s late still gets the cancel");
 // The longest a window may leave an event unanswered.
 constexpr qint64 kLongestStallMs = 100;
 // How far a printed picture's mean colour over a few pixels may stray from
@@ -490,7 +492,7 @@ private slots:
                 gate.holdAll();
                 // The server answers again 1.5 s after the deadline: later
                 // than libcups's own 1 s wait for a request's go-ahead, within
-                // the 2 s the printer gives the cancellation.
+                // the time the printer gives the cancellation.
                 QTest::qWait(std::max<qint64>(0, kDeadlineMs + 1500 - clock.elapsed()));
                 gate.open();
                 QVERIFY(printEnded());
@@ -501,7 +503,7 @@ private slots:
         qInfo("reported after %lld ms, ended after %lld ms", reportedAfter, endedAfter);
         QCOMPARE(answer.text, QStringLiteral("The print server does not answer."));
         QVERIFY(reportedAfter >= kDeadlineMs);
-        QVERIFY(endedAfter < kDeadlineMs + 2000 + 1000);
+        QVERIFY(endedAfter < kDeadlineMs + kCancelAllowanceMs + 1000);
         // Nothing printed, nothing left waiting (a cancelled job stays in the
         // server's history).
         const JobCounts after = settledJobCounts();
