@@ -178,8 +178,9 @@ private slots:
     }
 
     // Each preset option computes with its own value: a battery or a current
-    // as its custom option given that value does, a colour giving nothing
-    // over the LED from a battery of its voltage.
+    // as its custom option given that value does; a colour gives 10 ohms from
+    // a battery 100 mV above its voltage (wrong by a rounding of 3.2 V, a
+    // battery of the very voltage could give "-0.00").
     void eachOptionComputesWithItsOwnValue_data() {
         QTest::addColumn<QString>("group");
         QTest::addColumn<QString>("caption");
@@ -195,14 +196,15 @@ private slots:
         QFETCH(int, value);
         QRadioButton* picked = option(caption);
         QVERIFY(picked);
-        const QString text = QString::number(value);
         if (group == "colorBox") {
+            // 100 mV over the LED at the 10 mA checked at start.
             radio(calculator, "customVoltageOption")->click();
-            edit(calculator, "customVoltageEdit")->setText(text);
+            edit(calculator, "customVoltageEdit")->setText(QString::number(value + 100));
             picked->click();
-            QCOMPARE(calculated(), QStringLiteral("Odpor rezistoru je  0.00 Ohmů."));
+            QCOMPARE(calculated(), QStringLiteral("Odpor rezistoru je 10.00 Ohmů."));
             return;
         }
+        const QString text = QString::number(value);
         const bool battery = group == "batteryBox";
         radio(calculator, battery ? "customVoltageOption" : "customCurrentOption")->click();
         edit(calculator, battery ? "customVoltageEdit" : "customCurrentEdit")->setText(text);
