@@ -179,8 +179,8 @@ private slots:
 
     // Each preset option computes with its own value: a battery or a current
     // as its custom option given that value does; a colour gives 10 ohms from
-    // a battery 100 mV above its voltage (wrong by a rounding of 3.2 V, a
-    // battery of the very voltage could give "-0.00").
+    // a battery 100 mV above its voltage (from one of the very voltage, the
+    // voltage's rounding to a double decides between " 0.00" and "-0.00").
     void eachOptionComputesWithItsOwnValue_data() {
         QTest::addColumn<QString>("group");
         QTest::addColumn<QString>("caption");

@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QtTest>
+#include <algorithm>
 #include <limits>
 #include <tuple>
 #include <utility>
@@ -113,6 +114,30 @@ private slots:
                  QKeySequence(QStringLiteral("Alt+K")));
         QCOMPARE(edit(calculator, "customVoltageEdit")->maxLength(),
                  std::numeric_limits<int>::max());
+    }
+
+    // Every option, also one the geometry above does not name, sits in its
+    // group's column: each 24 pixels below the one before, from the top, 17
+    // pixels high, all inside the group.
+    void everyOptionStacksInItsGroupsColumn_data() {
+        QTest::addColumn<QString>("group");
+        for (const char* group : {"batteryBox", "currentBox", "colorBox"})
+            QTest::newRow(group) << QString::fromLatin1(group);
+    }
+    void everyOptionStacksInItsGroupsColumn() {
+        QFETCH(QString, group);
+        const QWidget* box = control(calculator, group.toLatin1().constData());
+        QList<QRadioButton*> options = box->findChildren<QRadioButton*>();
+        QVERIFY(!options.isEmpty());
+        std::sort(options.begin(), options.end(),
+                  [](const QRadioButton* a, const QRadioButton* b) { return a->y() < b->y(); });
+        for (qsizetype i = 0; i < options.size(); ++i) {
+            const QRect place = options[i]->geometry();
+            QCOMPARE(place.x(), options.first()->x());
+            QCOMPARE(place.y(), 24 + 24 * int(i));
+            QCOMPARE(place.height(), 17);
+            QVERIFY2(box->rect().contains(place), qPrintable(options[i]->objectName()));
+        }
     }
 
     // Shift+Tab, like Tab, stops at each group's checked option, also at a
