@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <Qt>
 
+class QObject;
+class QWidget;
+
 // Called first in main(): lets --help and --version reach the console or
 // the file the program was started with.
 void ConnectStandardOutput();
@@ -25,3 +28,16 @@ void AddFontSubstitutions();
 // Qt::Window to Qt and to the system from then on, before it is shown (see
 // ProgramWindow::setVisible).
 Qt::WindowType MainWindowCreationType();
+
+// Whether the system's screen readers speak a notification each time it is
+// shown (AT-SPI's do).  Where they do not, the result line is plain text to
+// them, and its sentences reach them through AnnounceSentence.
+bool ShownNotificationsSpoken();
+
+// Hands a sentence just shown in an object to the system's screen readers
+// where the notification shown (look/Accessibility.h) does not reach them.
+void AnnounceSentence(QObject* shownIn, const QString& sentence);
+
+// Tells the system's screen readers that a message box has opened, where
+// the toolkit does not.
+void AnnounceOpened(QWidget* box);

@@ -42,3 +42,13 @@ void AddFontSubstitutions() {}
 Qt::WindowType MainWindowCreationType() {
     return Qt::Window;
 }
+
+bool ShownNotificationsSpoken() {
+    return true;
+}
+
+// Orca speaks the result line's notification each time it is shown, and
+// reads a message box as the toolkit tells it the box became active.
+void AnnounceSentence(QObject*, const QString&) {}
+
+void AnnounceOpened(QWidget*) {}
