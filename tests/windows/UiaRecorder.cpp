@@ -140,7 +140,8 @@ public:
         VariantInit(value);
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE get_HostRawElementProvider(IRawElementProviderSimple** host) override {
+    HRESULT STDMETHODCALLTYPE
+    get_HostRawElementProvider(IRawElementProviderSimple** host) override {
         *host = nullptr;
         return S_OK;
     }
@@ -169,8 +170,9 @@ __declspec(dllexport) BOOL WINAPI UiaClientsAreListening() {
     return TRUE;
 }
 
-__declspec(dllexport) LRESULT WINAPI UiaReturnRawElementProvider(HWND window, WPARAM, LPARAM object,
-                                                                 IRawElementProviderSimple* element) {
+__declspec(dllexport) LRESULT WINAPI
+    UiaReturnRawElementProvider(HWND window, WPARAM, LPARAM object,
+                                IRawElementProviderSimple* element) {
     if (asking) {
         if (element) element->AddRef();
         answer = element;
@@ -182,15 +184,15 @@ __declspec(dllexport) LRESULT WINAPI UiaReturnRawElementProvider(HWND window, WP
     return 0;
 }
 
-__declspec(dllexport) HRESULT WINAPI UiaHostProviderFromHwnd(HWND window,
-                                                             IRawElementProviderSimple** host) {
+__declspec(dllexport) HRESULT WINAPI
+    UiaHostProviderFromHwnd(HWND window, IRawElementProviderSimple** host) {
     if (!window || !host) return E_INVALIDARG;
     *host = new HostProvider(window);
     return S_OK;
 }
 
-__declspec(dllexport) HRESULT WINAPI UiaRaiseAutomationEvent(IRawElementProviderSimple* element,
-                                                             EVENTID id) {
+__declspec(dllexport) HRESULT WINAPI
+    UiaRaiseAutomationEvent(IRawElementProviderSimple* element, EVENTID id) {
     if (!element) return E_INVALIDARG;
     IRawElementProviderSimple* described = element;
     if (HostProvider::all().count(element)) {
@@ -214,8 +216,9 @@ __declspec(dllexport) HRESULT WINAPI UiaRaiseAutomationEvent(IRawElementProvider
     return S_OK;
 }
 
-__declspec(dllexport) HRESULT WINAPI UiaRaiseAutomationPropertyChangedEvent(
-    IRawElementProviderSimple* element, PROPERTYID id, VARIANT, VARIANT newValue) {
+__declspec(dllexport) HRESULT WINAPI
+    UiaRaiseAutomationPropertyChangedEvent(IRawElementProviderSimple* element, PROPERTYID id,
+                                           VARIANT, VARIANT newValue) {
     if (!element) return E_INVALIDARG;
     const std::string value =
         newValue.vt == VT_BSTR ? Utf8(newValue.bstrVal, int(SysStringLen(newValue.bstrVal))) : "";
@@ -223,9 +226,9 @@ __declspec(dllexport) HRESULT WINAPI UiaRaiseAutomationPropertyChangedEvent(
     return S_OK;
 }
 
-__declspec(dllexport) HRESULT WINAPI UiaRaiseNotificationEvent(IRawElementProviderSimple* element,
-                                                               int kind, int processing,
-                                                               BSTR text, BSTR) {
+__declspec(dllexport) HRESULT WINAPI
+    UiaRaiseNotificationEvent(IRawElementProviderSimple* element, int kind, int processing,
+                              BSTR text, BSTR) {
     if (!element) return E_INVALIDARG;
     Record("notification\t" + std::to_string(kind) + "\t" + std::to_string(processing) + "\t" +
            Described(element) + "\t" + Utf8(text, int(SysStringLen(text))));

@@ -2,13 +2,15 @@
 """What the Windows program hands to a screen reader through UI Automation,
 under Wine on a private Xvfb, driven with real keys.
 
-Wine's own UI Automation core has no notification event, and its client
-cannot read the program's elements across processes: the program's prefix
-gets a stand-in core (UiaRecorder.cpp) that exports what Windows 10 has and
-records every event the program raises, with the element it is raised for.
-A client (UiaClient.cpp) asks the windows for their elements as a screen
-reader does when it starts; the stand-in then records each window's tree,
-which the checks compare with the window's form.
+Wine 8's own UI Automation core has no notification event, and its client
+reads a window's element from another process but not the elements in it
+(UiaNavigate never returns, UiaNodeFromFocus is missing).  So one run gives
+the program's prefix a stand-in core (UiaRecorder.cpp) that exports what
+Windows 10 has and records every event the program raises, with the element
+it is raised for; a client (UiaClient.cpp) asks the windows for their
+elements as a screen reader does when it starts, and the stand-in records
+each window's tree, which the checks compare with the window's form.  The
+other run reads the windows' own elements through Wine's core.
 
 Settings (CTest gives them): LEDOVAR_WINDOWS_PROGRAM, LEDOVAR_FORMS, and
 LEDOVAR_UIA_CORE and LEDOVAR_UIA_CLIENT, the stand-in and the client."""
@@ -101,7 +103,7 @@ class ScreenReaderWalk(QuitWalk, ProgramWalk):
 
     def ask(self, title):
         """Has a client ask the window for its element; its tree."""
-        self.assertEqual(self.wine.run([setting("LEDOVAR_UIA_CLIENT"), title]).returncode, 0,
+        self.assertEqual(self.wine.run([setting("LEDOVAR_UIA_CLIENT"), "ask", title]).returncode, 0,
                          f"a client asks the window titled {title} for its element")
         return self.assert_soon(lambda: self.record.tree(title),
                                 f"the window titled {title} answers with its element")
@@ -203,6 +205,43 @@ class ScreenReaderWalk(QuitWalk, ProgramWalk):
             self.assert_announced(QUIT_QUESTION, ["Opravdu chcete ukončit program ?"],
                                   ["Yes", "No"])
         return asked
+
+
+class WineCoreWalk(QuitWalk, ProgramWalk):
+    """The windows' elements read through Wine's own core, from another
+    process, as a screen reader reads them."""
+    session_options = {"prefix": "ledovar-wine-uia-"}
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.wine = Wine(cls.session)
+        cls.addClassCleanup(cls.wine.stop)
+        cls.program = cls.wine.start([setting("LEDOVAR_WINDOWS_PROGRAM")])
+
+    def assert_window_element(self, title, form):
+        read = self.wine.run([setting("LEDOVAR_UIA_CLIENT"), "read", title], timeout=30)
+        self.assertEqual(read.returncode, 0, f"Wine's core reads the element of {title}")
+        control_type, automation_id, name = read.stdout.decode("utf-8").rstrip("\r\n").split("\t")
+        self.assertEqual((control_type, automation_id.rsplit(".", 1)[-1], name),
+                         (WINDOW, form, title), f"{title} is a window named by its title")
+
+    def test_01_calculator(self):
+        self.assert_soon(lambda: window_titles(self.session) == ["Ledovar"],
+                         "the calculator window, titled Ledovar, is the only one", 60)
+        self.assert_window_element("Ledovar", "CalculatorWindow")
+
+    def test_02_pinout_window(self):
+        focus_main_window(self.session)
+        self.press("alt+v")
+        self.assert_soon(lambda: PINOUT_TITLE in window_titles(self.session),
+                         "Alt+V opens the pinout window")
+        self.assert_window_element(PINOUT_TITLE, "PinoutWindow")
+        focus_window(self.session, PINOUT_TITLE)
+        self.press("Return")
+        self.assert_soon(lambda: PINOUT_TITLE not in window_titles(self.session),
+                         "Enter on the focused OK hides it")
+        focus_main_window(self.session)
 
 
 if __name__ == "__main__":
