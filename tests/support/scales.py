@@ -219,11 +219,13 @@ class ScaleRun(unittest.TestCase):
         if scale != 1 and "PinoutWindow" in self.at_design:
             faults += shared_column_faults(self.at_design["PinoutWindow"].convert("RGB"),
                                            pinout.convert("RGB"), scale)
+        if scale == 1:
+            return faults  # either source is as large as shown
         pictures = setting("LEDOVAR_PICTURES")
         led = pinout.crop(screen.scaled_box((0, 0, 150, 150), scale))
         source = picture_source(led, {name: Image.open(os.path.join(pictures, name))
                                       for name in ("led-pinout.png", "led-pinout@2x.png")})
-        wanted = "led-pinout.png" if scale == 1 else "led-pinout@2x.png"
+        wanted = "led-pinout@2x.png"
         if source != wanted:
             faults.append(f"the LED picture at {led.width} x {led.height} pixels is drawn "
                           f"from {source}, not {wanted}")

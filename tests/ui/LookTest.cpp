@@ -22,6 +22,26 @@
 #include "ModalAnswer.h"
 #include "look/DesignedColors.h"
 
+namespace {
+
+// The mean difference of two images' channels, 0 to 255, the first scaled
+// smoothly to the second's size.
+double Difference(QImage first, QImage second) {
+    first = first.scaled(second.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    second = second.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    double sum = 0;
+    for (int y = 0; y < second.height(); ++y)
+        for (int x = 0; x < second.width(); ++x) {
+            const QRgb a = first.pixel(x, y), b = second.pixel(x, y);
+            sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                   std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b));
+        }
+    return sum / (4.0 * second.width() * second.height());
+}
+
+}  // namespace
+
 class LookTest : public CalculatorFixture {
     Q_OBJECT
 
@@ -374,10 +394,12 @@ private slots:
         QCOMPARE(button(calculator, "okButton")->geometry(),
                  QRect(0, 136, 457, 25));  // logical pixels
 
-        // The pictures are drawn for the screen's resolution, not scaled up.
-        const QString suffix = ratio == 2 ? QStringLiteral("@2x.png") : QStringLiteral(".png");
+        // The pictures are drawn for the screen's resolution, not scaled up:
+        // above 100 % from the @2x ones, scaled down where the screen has
+        // fewer pixels than they.
+        const QString suffix = ratio > 1 ? QStringLiteral("@2x.png") : QStringLiteral(".png");
         const QPixmap pinout = label(pinoutWindow(), "picture")->pixmap();
-        QCOMPARE(pinout.devicePixelRatio(), ratio);
+        QCOMPARE(pinout.devicePixelRatio(), ratio > 1 ? 2.0 : 1.0);
         QCOMPARE(pinout.toImage().convertToFormat(QImage::Format_RGB32),
                  QImage(":/led-pinout" + suffix).convertToFormat(QImage::Format_RGB32));
         const QList<std::pair<QPushButton*, QString>> glyphs{
@@ -392,10 +414,25 @@ private slots:
         };
         for (const auto& [button, name] : glyphs) {
             const QPixmap glyph = button->icon().pixmap(button->iconSize(), ratio);
-            QCOMPARE(glyph.devicePixelRatio(), ratio);
-            QCOMPARE(
-                glyph.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                QImage(":/" + name + suffix).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            QVERIFY2(glyph.width() >= button->iconSize().width() * ratio &&
+                         glyph.height() >= button->iconSize().height() * ratio,
+                     qPrintable(name));
+            const QImage picture(":/" + name + suffix);
+            if (glyph.size() == picture.size()) {  // at 100 and 200 %, the picture itself
+                QCOMPARE(glyph.devicePixelRatio(), ratio);
+                QCOMPARE(glyph.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                         picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+                continue;
+            }
+            // Between them the @2x picture scaled down: far nearer to it than
+            // to the small one scaled up.
+            const double fromLarge = Difference(picture, glyph.toImage());
+            const double fromSmall = Difference(QImage(":/" + name + ".png"), glyph.toImage());
+            QVERIFY2(2 * fromLarge < fromSmall,
+                     qPrintable(QStringLiteral("%1: %2 from the @2x picture, %3 from the small one")
+                                    .arg(name)
+                                    .arg(fromLarge)
+                                    .arg(fromSmall)));
         }
     }
 
