@@ -4,7 +4,6 @@ buttons' shared column against its drawing at 100 %, and where a picture was
 drawn from.  Used by the runs on X11 and under Wine, which set the scale as
 each system does before the program starts."""
 import os
-import time
 import unittest
 import xml.etree.ElementTree as ElementTree
 
@@ -138,19 +137,12 @@ class ScaleRun(unittest.TestCase):
         ends."""
 
     def shot(self, session, title, others=()):
-        """The newest window with this title but none of `others` (ids): its
-        id and its pixels once two screenshots in a row agree, the window
-        then drawn whole."""
+        """The window with this title but none of `others` (ids): its id and
+        its pixels once it is drawn."""
         window = wait_for(lambda: next((window for window, shown in visible_windows(session)
                                         if shown == title and window not in others), None))
         self.assertTrue(window, f"a window titled {title} is shown")
-        def settled():
-            before = screen.screenshot(session, window)
-            time.sleep(0.2)
-            after = screen.screenshot(session, window)
-            return after if after.tobytes() == before.tobytes() else None
-
-        image = wait_for(settled)
+        image = screen.settled_screenshot(session, window)
         self.assertTrue(image, f"{title} stops changing")
         return window, image
 

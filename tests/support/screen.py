@@ -4,6 +4,7 @@ controls of a Qt Designer form with their places, captions not shown whole,
 and text read back with OCR (tesseract)."""
 import io
 import subprocess
+import time
 import unicodedata
 import xml.etree.ElementTree as ElementTree
 
@@ -22,6 +23,23 @@ def screenshot(session, window):
     png = subprocess.run(["import", "-window", window, "png:-"], env=session.env,
                          capture_output=True, check=True).stdout
     return Image.open(io.BytesIO(png)).convert("RGB")
+
+
+def settled_screenshot(session, window, seconds=10):
+    """The window's pixels once two screenshots 0.2 s apart agree, or None:
+    a window just mapped may not be drawn yet (Wine shows it black first)."""
+    def settled():
+        before = screenshot(session, window)
+        time.sleep(0.2)
+        after = screenshot(session, window)
+        return after if after.tobytes() == before.tobytes() else None
+
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        image = settled()
+        if image:
+            return image
+    return None
 
 
 def form_controls(path):
