@@ -32,7 +32,6 @@ WINDOWS = (("alt+v", "Vývody LED diody", "PinoutWindow"),
 # 0 to 75, "&Tisk" starts at 75.  Looked at from the last column of "&OK"'s
 # inside to the first of "&Tisk"'s, along rows clear of their captions,
 # glyphs and focus frames.
-SHARED_COLUMN = 75
 SHARED_COLUMN_SPAN = (74, 77)
 SHARED_COLUMN_ROWS = (156, 160, 164, 178)
 # How far a pixel may lie from any mix of the two colours drawn at 100 % in
@@ -122,11 +121,16 @@ class ScaleRun(unittest.TestCase):
     says how its program starts at a scale (`start`) and in which face its
     captions are set (`window_font`)."""
 
-    window_font = ("Carlito", 11)
+    window_font = ("Carlito", 11)  # the Linux build's, where there is no MS Sans Serif
     session_options = {}
-    # The figures measured, printed at the end: {percent: {window: size}}.
-    sizes = {}
-    at_design = {}
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # The figures measured, printed at the end: {percent: {window: size}}.
+        cls.sizes = {}
+        # The windows' pixels at 100 %: {window: image}.
+        cls.at_design = {}
 
     def start(self, session, dpi):
         """Starts the program in `session` at this resolution: its process."""
@@ -143,7 +147,7 @@ class ScaleRun(unittest.TestCase):
                                         if shown == title and window not in others), None))
         self.assertTrue(window, f"a window titled {title} is shown")
         image = screen.settled_screenshot(session, window)
-        self.assertTrue(image, f"{title} stops changing")
+        self.assertTrue(image, f"{title} is drawn")
         return window, image
 
     def run_at(self, percent):
@@ -197,6 +201,8 @@ class ScaleRun(unittest.TestCase):
                 faults += [f"{name}: {fault}" for fault in screen.cut_captions(
                     image, screen.form_controls(form), *self.window_font, focused, scale)]
             elif name in self.at_design:
+                # A message box is laid out around its text, whose width the
+                # hinting of each size rounds its own way.
                 design = self.at_design[name].size
                 faults += size_faults(name, image.size, scaled_size(design, scale),
                                       slack=max(1, round(max(design) * scale * 0.02)))
@@ -207,12 +213,14 @@ class ScaleRun(unittest.TestCase):
         self.assertEqual(faults, [], f"at {round(scale * 100)} %")
 
     def pinout_faults(self, pinout, scale):
+        """At 100 % the shared column is the design, and either picture as
+        large as shown."""
+        if scale == 1:
+            return []
         faults = []
-        if scale != 1 and "PinoutWindow" in self.at_design:
+        if "PinoutWindow" in self.at_design:
             faults += shared_column_faults(self.at_design["PinoutWindow"].convert("RGB"),
                                            pinout.convert("RGB"), scale)
-        if scale == 1:
-            return faults  # either source is as large as shown
         pictures = setting("LEDOVAR_PICTURES")
         led = pinout.crop(screen.scaled_box((0, 0, 150, 150), scale))
         source = picture_source(led, {name: Image.open(os.path.join(pictures, name))

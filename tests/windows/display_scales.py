@@ -13,10 +13,12 @@ import unittest
 
 from support import scales
 from support.scenario import setting
-from support.wine import Wine, require_windows_build
+from support.wine import WINDOW_FONT, Wine, require_windows_build
 
 
 class WineScales(scales.ScaleRun):
+    window_font = WINDOW_FONT
+
     def start(self, session, dpi):
         self.wine = wine = Wine(session)
         answer = wine.run(["reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels",

@@ -12,11 +12,9 @@ import unittest
 
 from support import printing, screen
 from support.scenario import DEFAULTS, PINOUT_TITLE, ProgramWalk, QuitWalk, setting
-from support.wine import Wine, require_windows_build
+from support.wine import WINDOW_FONT, Wine, require_windows_build
 from support.xsession import focus_main_window, focus_window, wait_for, window_id, window_titles
 
-# The face the windows are set in under Wine, and its size.
-WINDOW_FONT = ("Carlito", 11)
 # Where the result line is in the calculator's client area.
 RESULT_LINE = (8, 184, 457, 209)
 
