@@ -22,6 +22,12 @@ DESIGN_DPI = 96
 # a screen set to that scale has, so that every window fits on it.
 SCREEN = (1024, 768)
 
+# The message boxes opened in each run, with a part of their text that OCR
+# reads whole (not the error box's apostrophes, nor the word after them,
+# which it runs together).
+MESSAGES = {"quit question": "Opravdu chcete ukončit program ?",
+            "error box": "not a valid integer value."}
+
 # The windows opened in each run: the key that opens each from the
 # calculator, its title and its form.
 WINDOWS = (("alt+v", "Vývody LED diody", "PinoutWindow"),
@@ -115,7 +121,8 @@ class ScaleRun(unittest.TestCase):
     """The program started once at each display scale, in a session of its
     own, its windows opened one after another and measured: each window's
     size against its design times the scale (the message boxes, which have
-    no design, against their size at 100 %), its captions whole, the pinout
+    no design, against their size at 100 %), its captions whole (a message
+    box's text read by OCR), the pinout
     buttons' shared column against 100 %, the LED picture drawn from a
     source at least as large as shown.  A system's run derives from it and
     says how its program starts at a scale (`start`) and in which face its
@@ -200,7 +207,11 @@ class ScaleRun(unittest.TestCase):
                 focused = "battery1500Option" if name == "CalculatorWindow" else None
                 faults += [f"{name}: {fault}" for fault in screen.cut_captions(
                     image, screen.form_controls(form), *self.window_font, focused, scale)]
-            elif name in self.at_design:
+            else:
+                read = screen.read_text(image, (0, 0, image.width, image.height), lines=True)
+                if screen.plain(MESSAGES[name]) not in screen.plain(read):
+                    faults.append(f"{name}: {MESSAGES[name]!r} not shown whole (read: {read!r})")
+            if name in MESSAGES and name in self.at_design:
                 # A message box is laid out around its text, whose width the
                 # hinting of each size rounds its own way.
                 design = self.at_design[name].size
