@@ -34,5 +34,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ledovar: %s\n", qUtf8Printable(ErrorBoxText(message)));
     });
     printer.finish();
+    EndBeforeTeardown(status);
     return status;
 }

@@ -13,6 +13,12 @@ class QWidget;
 // the file the program was started with.
 void ConnectStandardOutput();
 
+// Called last in main(), with the windows gone and the print job through.
+// Where taking Qt's connection to the window system down can hang, ends the
+// program at once with this status and leaves the connection to the system
+// to close; elsewhere returns, and the program ends as usual.
+void EndBeforeTeardown(int status);
+
 // Whether the Wayland compositor draws the windows' frames; asked only on
 // Wayland.
 bool CompositorDecorates();

@@ -80,6 +80,9 @@ void ConnectStandardOutput() {
     Reopen(STD_ERROR_HANDLE, stderr, "w");
 }
 
+// Taking Qt's Windows plugin down waits on no thread of its own.
+void EndBeforeTeardown(int) {}
+
 // No Wayland on Windows: the system draws the frames.
 bool CompositorDecorates() {
     return true;

@@ -28,9 +28,10 @@ from support.scenario import (DEFAULTS, PINOUT_TITLE, QUIT_QUESTION, ProgramWalk
                               program, setting)
 from support.xsession import TITLE_BAR_ICON, TITLE_BAR_MIDDLE, exit_status, wait_for
 
-# In a sanitized build: what Qt's Wayland plugin leaks is not Ledovar's.  The
-# suppressions name Qt's functions, which only the full unwinder sees (the
-# fast one stops in the frames of libwayland and Mesa).
+# In a sanitized build: on Wayland the program looks for leaks just before it
+# ends, and some of fontconfig's configuration looks lost then
+# (wayland-leaks.supp).  The suppression names a fontconfig function, which
+# only the full unwinder reaches (the fast one stops in fontconfig and expat).
 SANITIZER_OPTIONS = {
     "ASAN_OPTIONS": os.environ["ASAN_OPTIONS"] + ":fast_unwind_on_malloc=0",
     "LSAN_OPTIONS": ":".join(filter(None, (
