@@ -11,6 +11,7 @@ import os
 import random
 import re
 import shlex
+import shutil
 import signal
 import subprocess
 import tempfile
@@ -272,6 +273,16 @@ class Session:
         application window with this title, with its title bar, or None."""
         return max(((surface, place) for surface, shown, place in self.toplevel_views()
                     if shown == title), default=(None, None))[1]
+
+    def keep_wayland_log(self):
+        """A copy of the compositor's log, if it has one, in the current
+        folder (the test's own build folder under CTest): its path, or None."""
+        log = getattr(self, "wayland_log", None)
+        if not log or not os.path.exists(log):
+            return None
+        kept = os.path.abspath(os.path.basename(self.folder) + "-weston.log")
+        shutil.copyfile(log, kept)
+        return kept
 
     def read_wayland_log(self):
         try:
