@@ -53,13 +53,13 @@ public:
         if (printable.isEmpty()) return QString::fromUtf8(kPrinterNotValid);
         const QRectF placed = PlaceOnPage(millimetres, printable);
 
-        // 32-bit rows top to bottom, as GDI takes them; transparency on white
-        // paper.
+        // 32-bit rows top to bottom, as GDI takes them, every pixel of the
+        // image whatever its device pixel ratio; transparency on white paper.
         QImage pixels(image.size(), QImage::Format_RGB32);
         pixels.fill(Qt::white);
         {
             QPainter painter(&pixels);
-            painter.drawImage(0, 0, image);
+            painter.drawImage(pixels.rect(), image);
         }
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;

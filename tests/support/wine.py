@@ -69,7 +69,9 @@ def template_prefix(env):
 
 
 class Wine:
-    def __init__(self, session):
+    def __init__(self, session, log_pixels=None):
+        """`log_pixels`: the display's pixels per inch as Windows' display
+        scale sets them (96 is 100 %, 144 is 150 %), or Wine's own."""
         self.session = session
         self.env = dict(session.env, WINEDEBUG="-all", WINEDLLOVERRIDES=DLL_OVERRIDES)
         self.env["WINEPREFIX"] = os.path.join(tempfile.mkdtemp(prefix="wine.", dir=session.folder),
@@ -81,6 +83,9 @@ class Wine:
         session.processes.insert(0, self.server)
         # Starts Wine's services with nothing of ours inherited.
         quiet(["wine", "cmd", "/c", "exit"], self.env)
+        if log_pixels:
+            quiet(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                   "/t", "REG_DWORD", "/d", str(log_pixels), "/f"], self.env)
 
     def stop(self):
         """Ends every Wine process of the prefix, then its server."""
