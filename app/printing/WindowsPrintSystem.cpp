@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "PrintSystem.h"
@@ -92,6 +93,20 @@ bool asksForFile(const QString& ports) {
     return false;
 }
 
+// What Windows' own printers that write files write, by their driver; other
+// drivers write their printer's language.
+QString fileSuffix(const QString& driver) {
+    static constexpr std::pair<const char16_t*, const char16_t*> kWritten[] = {
+        {u"Microsoft Print To PDF", u"pdf"},
+        {u"Microsoft XPS Document Writer v4", u"oxps"},
+        {u"Microsoft XPS Document Writer", u"xps"},
+    };
+    for (const auto& [name, suffix] : kWritten)
+        if (driver.compare(QStringView(name), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf16(suffix);
+    return {};
+}
+
 // The default printer, and whether it asks for a file.
 Destination findDefaultPrinter() {
     Destination destination;
@@ -121,9 +136,8 @@ Destination findDefaultPrinter() {
     destination.printer = QString::fromStdWString(name);
     destination.writesFile =
         details.pPortName && asksForFile(QString::fromWCharArray(details.pPortName));
-    if (destination.writesFile && details.pDriverName &&
-        QString::fromWCharArray(details.pDriverName).contains(u"PDF", Qt::CaseInsensitive))
-        destination.fileSuffix = QStringLiteral("pdf");
+    if (destination.writesFile && details.pDriverName)
+        destination.fileSuffix = fileSuffix(QString::fromWCharArray(details.pDriverName));
     return destination;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
 
 #include "ErrorBox.h"
 #include "printing/Printer.h"
@@ -35,6 +36,7 @@ std::optional<QString> PinoutWindow::askOutputFile(const Destination& destinatio
                                  .arg(destination.fileSuffix.toUpper(), destination.fileSuffix));
         name += u'.' + destination.fileSuffix;
     }
+    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     dialog.selectFile(name);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
