@@ -26,6 +26,7 @@ PRINTER_KEY = "HKLM\\System\\CurrentControlSet\\Control\\Print\\Printers\\"
 
 class PrintToFile(ProgramWalk):
     session_options = {"prefix": "ledovar-wine-file-"}
+    port = "FILE:"
 
     @classmethod
     def setUpClass(cls):
@@ -66,8 +67,8 @@ class PrintToFile(ProgramWalk):
         # Wine made the server's queue a Windows printer as the program
         # started; its port becomes one that writes a file.
         self.assertEqual(self.wine.run(["reg", "add", PRINTER_KEY + printing.QUEUE, "/v", "Port",
-                                        "/t", "REG_SZ", "/d", "FILE:", "/f"]).returncode, 0,
-                         "the default printer's port is set to FILE:")
+                                        "/t", "REG_SZ", "/d", self.port, "/f"]).returncode, 0,
+                         f"the default printer's port is set to {self.port}")
         focus_main_window(self.session)
         self.press("alt+v")
         self.assert_soon(lambda: PINOUT_TITLE in window_titles(self.session),
@@ -97,6 +98,12 @@ class PrintToFile(ProgramWalk):
             document = written.read()
         self.assertTrue(document.startswith(b"%!PS"), "the file holds the printer's PostScript")
         self.assertIn(b"%%Pages: 1", document, "of one page")
+
+
+
+class PrintToPromptingPort(PrintToFile):
+    """The port of Windows' PDF and XPS printers."""
+    port = "PORTPROMPT:"
 
 
 if __name__ == "__main__":
