@@ -15,7 +15,7 @@ from PIL import Image, ImageChops, ImageOps
 from support import printing, screen
 from support.scenario import PINOUT_TITLE, ProgramWalk, setting
 from support.wine import Wine, require_windows_build
-from support.xsession import focus_main_window, focus_window, wait_for, window_id, window_titles
+from support.xsession import focus_main_window, focus_window, window_id, window_titles
 
 # The page is read at this resolution.
 RENDERING_DPI = 300

@@ -15,7 +15,7 @@ import unittest
 from support import printing
 from support.scenario import PINOUT_TITLE, ProgramWalk, setting
 from support.wine import Wine, require_windows_build
-from support.xsession import focus_main_window, focus_window, wait_for, window_id, window_titles
+from support.xsession import focus_main_window, focus_window, window_id, window_titles
 
 SAVE_TITLE = "Uložit tisk jako"
 # How long the program gives the print server to take a job.
