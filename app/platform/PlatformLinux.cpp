@@ -37,3 +37,18 @@ QStringList WindowFontFamilies() {
 
 // fontconfig already gives Times New Roman's metric twin, Liberation Serif.
 void AddFontSubstitutions() {}
+
+// Made as what it is: nothing here costs a Qt::Window more than a dialog.
+Qt::WindowType MainWindowCreationType() {
+    return Qt::Window;
+}
+
+bool ShownNotificationsSpoken() {
+    return true;
+}
+
+// Orca speaks the result line's notification each time it is shown, and
+// reads a message box as the toolkit tells it the box became active.
+void AnnounceSentence(QObject*, const QString&) {}
+
+void AnnounceOpened(QWidget*) {}

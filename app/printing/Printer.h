@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "PrintSystem.h"
+#include "printing/PrintTimes.h"
 
 class QThread;
 
@@ -23,7 +24,7 @@ public:
     // How long the print service has, from the request to print, to take the
     // job; after that it is reported as not answering.  The time the user
     // spends naming the file of a printer that writes files is not counted.
-    static constexpr std::chrono::milliseconds kServerDeadline{15000};
+    static constexpr std::chrono::milliseconds kServerDeadline = kPrintServerDeadline;
 
     // Asked, on this object's thread, for the file a printer that writes
     // files (a PDF printer) is to write the job into, before the job starts:

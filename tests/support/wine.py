@@ -16,6 +16,9 @@ import shutil
 import subprocess
 import tempfile
 
+# The face the program's windows are set in under Wine, and its size.
+WINDOW_FONT = ("Carlito", 11)
+
 # No Mono or Gecko installer dialogs, no menu entries written into the
 # desktop folders of whoever runs the tests.
 DLL_OVERRIDES = "mscoree,mshtml=;winemenubuilder.exe=d"
@@ -98,8 +101,10 @@ class Wine:
         # Starts Wine's services with nothing of ours inherited.
         quiet(["wine", "cmd", "/c", "exit"], self.env)
         if log_pixels:
-            quiet(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
-                   "/t", "REG_DWORD", "/d", str(log_pixels), "/f"], self.env)
+            answer = self.run(["reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                               "/t", "REG_DWORD", "/d", str(log_pixels), "/f"])
+            if answer.returncode != 0:
+                raise RuntimeError(f"LogPixels not set to {log_pixels}: {answer.stderr!r}")
 
     def stop(self):
         """Ends every Wine process of the prefix, then its server."""

@@ -6,8 +6,8 @@ over the pinout window, before the job starts.  The time the user takes
 there is not the print server's: a file named after the deadline is still
 written, and no error is shown; Cancel prints nothing and shows no error.
 
-Settings (CTest gives them): LEDOVAR_WINDOWS_PROGRAM, and the private print
-server's, from cups_server.py run."""
+Settings (CTest gives them): LEDOVAR_WINDOWS_PROGRAM, LEDOVAR_PRINT_DEADLINE_MS,
+and the private print server's, from cups_server.py run."""
 import os
 import time
 import unittest
@@ -19,7 +19,7 @@ from support.xsession import focus_main_window, focus_window, window_id, window_
 
 SAVE_TITLE = "Uložit tisk jako"
 # How long the program gives the print server to take a job.
-DEADLINE = 15
+DEADLINE = int(setting("LEDOVAR_PRINT_DEADLINE_MS")) / 1000
 # Where Wine keeps its printers; the private server's queue is one.
 PRINTER_KEY = "HKLM\\System\\CurrentControlSet\\Control\\Print\\Printers\\"
 
