@@ -46,8 +46,9 @@ public:
     virtual ~PrintSystem() = default;
 
     // The default printer, found by `deadline` (else failing with
-    // kPrintServerNotAnswering), before a job is printed on it.  By default
-    // the print system finds it as it prints.  Called on a job's own thread.
+    // kPrintServerNotAnswering), before a job is printed on it; fails at
+    // once with kPrintingInProgress while print() would.  By default the
+    // print system finds it as it prints.  Called on a job's own thread.
     virtual Destination destination(Clock::time_point deadline);
 
     // Prints `image` once, on one page of `destination`'s default paper in
