@@ -302,7 +302,8 @@ class CupsPrintSystem : public PrintSystem {
 public:
     explicit CupsPrintSystem(const QString& library) : library_(library) {}
 
-    QString print(const QImage& image, QSizeF millimetres, Clock::time_point deadline) override {
+    QString print(const QImage& image, QSizeF millimetres, Clock::time_point deadline,
+                  const Destination&) override {
         // Only a successful load is kept: a library installed while the
         // program runs is found at the next print.
         if (!cups_) cups_ = loadCups(library_);

@@ -20,6 +20,21 @@ inline constexpr auto kPrinterNotValid = "Printer selected is not valid";
 inline constexpr auto kPrintingInProgress = "Printing in progress";
 inline constexpr auto kPrintServerNotAnswering = "The print server does not answer";
 
+// The printer a job goes to, as the print system found it.
+struct Destination {
+    // Why there is none; the rest is empty then.
+    QString failure;
+    // The print system's name for it, or empty where the print system finds
+    // the default printer as it prints.
+    QString printer;
+    // It writes a file rather than printing (a PDF printer) and asks for its
+    // name; `fileSuffix` is the usual suffix of what it writes, or empty.
+    bool writesFile = false;
+    QString fileSuffix;
+    // The file it writes this job into, named by the user.
+    QString outputFile;
+};
+
 class PrintSystem {
 public:
     using Clock = std::chrono::steady_clock;
@@ -30,14 +45,23 @@ public:
 
     virtual ~PrintSystem() = default;
 
-    // Prints `image` once, on one page of the default printer's default
-    // paper in that paper's own orientation, `millimetres` large at the
-    // printable area's top-left (see PlaceOnPage).  A print service that has
-    // not taken the job by `deadline` fails with kPrintServerNotAnswering; a
-    // job created and then failed is cancelled, within kCancelAllowance
-    // more.  Returns the message of what went wrong, or an empty string.
-    // Called on a job's own thread, never for two jobs at once.
-    virtual QString print(const QImage& image, QSizeF millimetres, Clock::time_point deadline) = 0;
+    // The default printer, found by `deadline` (else failing with
+    // kPrintServerNotAnswering), before a job is printed on it; fails at
+    // once with kPrintingInProgress while print() would.  By default the
+    // print system finds it as it prints.  Called on a job's own thread.
+    virtual Destination destination(Clock::time_point deadline);
+
+    // Prints `image` once, on one page of `destination`'s default paper in
+    // that paper's own orientation, `millimetres` large at the printable
+    // area's top-left (see PlaceOnPage).  A print service that has not taken
+    // the job by `deadline` fails with kPrintServerNotAnswering; a job
+    // created and then failed is cancelled, within kCancelAllowance more.  A
+    // job the print service has not given back by then is cancelled when it
+    // does, and until then every job fails at once with kPrintingInProgress.
+    // Returns the message of what went wrong, or an empty string.  Called on
+    // a job's own thread, never for two jobs at once.
+    virtual QString print(const QImage& image, QSizeF millimetres, Clock::time_point deadline,
+                          const Destination& destination) = 0;
 };
 
 // Where a picture `millimetres` large goes on a page whose printable area is

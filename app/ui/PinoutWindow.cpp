@@ -1,5 +1,9 @@
 #include "PinoutWindow.h"
 
+#include <QDir>
+#include <QFileDialog>
+#include <QStandardPaths>
+
 #include "ErrorBox.h"
 #include "printing/Printer.h"
 
@@ -17,5 +21,23 @@ PinoutWindow::PinoutWindow(Printer& printer, QWidget* owner)
 }
 
 void PinoutWindow::print() {
-    printer_.print(grab(clientArea()).toImage(), logicalDpiX(), logicalDpiY());
+    printer_.print(grab(clientArea()).toImage(), logicalDpiX(), logicalDpiY(),
+                   [this](const Destination& destination) { return askOutputFile(destination); });
+}
+
+std::optional<QString> PinoutWindow::askOutputFile(const Destination& destination) {
+    QFileDialog dialog(this, QStringLiteral("Uložit tisk jako"));
+    dialog.setObjectName(QStringLiteral("outputFileDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    QString name = windowTitle();
+    if (!destination.fileSuffix.isEmpty()) {
+        dialog.setDefaultSuffix(destination.fileSuffix);
+        dialog.setNameFilter(QStringLiteral("%1 (*.%2)")
+                                 .arg(destination.fileSuffix.toUpper(), destination.fileSuffix));
+        name += u'.' + destination.fileSuffix;
+    }
+    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog.selectFile(name);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
 }

@@ -2,10 +2,13 @@
 // printable.  Closing only hides it.
 #pragma once
 
+#include <optional>
+
 #include "ProgramWindow.h"
 #include "ui_PinoutWindow.h"
 
 class Printer;
+struct Destination;
 
 class PinoutWindow : public ProgramWindow {
     Q_OBJECT
@@ -18,6 +21,10 @@ public slots:
     void print();
 
 private:
+    // The file a printer that writes files is to write, from a save dialog
+    // over this window; none when the user cancels.
+    std::optional<QString> askOutputFile(const Destination& destination);
+
     Ui::PinoutWindow ui;
     Printer& printer_;
 };

@@ -71,19 +71,40 @@ def template_prefix(env):
     return template
 
 
+def own_user_folders(prefix):
+    """Wine links a new prefix's Desktop, Documents and the like to the home
+    folder of whoever made it, here a session folder long gone: Wine's file
+    dialogs fail on such a link.  Each becomes a folder of the prefix's own."""
+    users = os.path.join(prefix, "drive_c", "users")
+    for user in os.listdir(users):
+        for name in os.listdir(os.path.join(users, user)):
+            path = os.path.join(users, user, name)
+            if os.path.islink(path):
+                os.remove(path)
+                os.mkdir(path)
+
+
 class Wine:
-    def __init__(self, session):
+    def __init__(self, session, log_pixels=None):
+        """`log_pixels`: the display's pixels per inch as Windows' display
+        scale sets them (96 is 100 %, 144 is 150 %), or Wine's own."""
         self.session = session
         self.env = dict(session.env, WINEDEBUG="-all", WINEDLLOVERRIDES=DLL_OVERRIDES)
         self.env["WINEPREFIX"] = os.path.join(tempfile.mkdtemp(prefix="wine.", dir=session.folder),
                                               "prefix")
         shutil.copytree(template_prefix(self.env), self.env["WINEPREFIX"], symlinks=True)
+        own_user_folders(self.env["WINEPREFIX"])
         self.server = session.start(["wineserver", "--persistent", "--foreground"], env=self.env,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         session.processes.remove(self.server)  # ended by stop(), before the display
         session.processes.insert(0, self.server)
         # Starts Wine's services with nothing of ours inherited.
         quiet(["wine", "cmd", "/c", "exit"], self.env)
+        if log_pixels:
+            answer = self.run(["reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                               "/t", "REG_DWORD", "/d", str(log_pixels), "/f"])
+            if answer.returncode != 0:
+                raise RuntimeError(f"LogPixels not set to {log_pixels}: {answer.stderr!r}")
 
     def stop(self):
         """Ends every Wine process of the prefix, then its server."""

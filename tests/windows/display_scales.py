@@ -20,10 +20,7 @@ class WineScales(scales.ScaleRun):
     window_font = WINDOW_FONT
 
     def start(self, session, dpi):
-        self.wine = wine = Wine(session)
-        answer = wine.run(["reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels",
-                           "/t", "REG_DWORD", "/d", str(dpi), "/f"])
-        self.assertEqual(answer.returncode, 0, f"LogPixels set to {dpi}: {answer.stderr!r}")
+        self.wine = wine = Wine(session, log_pixels=dpi)
         return wine.start([setting("LEDOVAR_WINDOWS_PROGRAM")])
 
     def stop(self):
