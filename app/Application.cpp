@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QProxyStyle>
+#include <QToolTip>
 
 #include "ProgramInfo.h"
 #include "look/Accessibility.h"
@@ -47,6 +48,8 @@ void SetUpApplication(QApplication& application) {
     QApplication::setWindowIcon(WindowIcon());
     AddFontSubstitutions();
     QApplication::setFont(DesignedFont());
+    // Qt would draw tooltips in the system's status-bar font.
+    QToolTip::setFont(DesignedFont());
     application.setStyle(new ProgramStyle);
     InstallAccessibility();
 }

@@ -14,7 +14,7 @@ void ConnectStandardOutput();
 bool CompositorDecorates();
 
 // The windows' font, the designed face first, then its stand-ins where the
-// system lacks it or has an unlike face of that name.
+// system lacks it or has it only as a raster face.
 QStringList WindowFontFamilies();
 
 // Stand-ins for other designed faces Qt's own font matching does not find.

@@ -3,22 +3,12 @@
 #include <windows.h>
 
 #include <QFont>
+#include <QFontDatabase>
 #include <cstdio>
 
 #include "Platform.h"
 
 namespace {
-
-// Wine has a face of each designed name, but wider ones that clip the
-// captions, and no Times New Roman; the Linux fonts it finds through
-// fontconfig have the designed metrics.
-bool UnderWine() {
-    static const bool wine = [] {
-        const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-        return ntdll && GetProcAddress(ntdll, "wine_get_version");
-    }();
-    return wine;
-}
 
 // A stream with no handle of its own (a GUI program started from a console)
 // goes to the console of the program that started this one.
@@ -45,13 +35,21 @@ bool CompositorDecorates() {
     return true;
 }
 
+// "MS Sans Serif" is a raster face on Windows: Qt would take its 10-point
+// size for 11 pixels, draw it blocky at any scale above 100 %, and find only
+// the letters of the user's code page in it.  "Microsoft Sans Serif" is its
+// TrueType form, in every Windows since 2000, with the Central European
+// letters.  Where a system lacks it, Carlito has the nearest widths
+// (fonts-crosextra-carlito, as Wine finds it through fontconfig), and Tahoma,
+// which every Windows and Wine have, keeps every caption inside its control.
 QStringList WindowFontFamilies() {
-    if (UnderWine()) return {QStringLiteral("Carlito"), QStringLiteral("MS Sans Serif")};
-    return {QStringLiteral("MS Sans Serif")};
+    return {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Carlito"),
+            QStringLiteral("Tahoma")};
 }
 
+// Times New Roman's metric twin where the system has no Times New Roman.
 void AddFontSubstitutions() {
-    if (UnderWine())
-        QFont::insertSubstitution(QStringLiteral("Times New Roman"),
-                                  QStringLiteral("Liberation Serif"));
+    const QString times = QStringLiteral("Times New Roman");
+    if (!QFontDatabase::isSmoothlyScalable(times))
+        QFont::insertSubstitution(times, QStringLiteral("Liberation Serif"));
 }
