@@ -4,6 +4,7 @@ controls of a Qt Designer form with their places, captions not shown whole,
 and text read back with OCR (tesseract)."""
 import io
 import subprocess
+import time
 import unicodedata
 import xml.etree.ElementTree as ElementTree
 
@@ -11,7 +12,7 @@ from PIL import Image, ImageDraw, ImageFont
 
 # Text is drawn darker than any frame, ground or shadow of the styles used.
 INK = 110
-CAPTIONED = ("QLabel", "QRadioButton", "QCheckBox")
+CAPTIONED = ("QLabel", "QRadioButton", "QCheckBox", "OptionButton")
 # Where an option's caption starts, and what a focus frame adds to it.
 INDICATOR = 15
 FOCUS_FRAME = 9
@@ -22,6 +23,22 @@ def screenshot(session, window):
     png = subprocess.run(["import", "-window", window, "png:-"], env=session.env,
                          capture_output=True, check=True).stdout
     return Image.open(io.BytesIO(png)).convert("RGB")
+
+
+def drawn_screenshot(session, window, seconds=10, interval=0.1):
+    """The window's pixels once it has been drawn: Wine maps a window before
+    the program has painted it, and shows it black until then.  Taken again
+    until two shots `interval` apart agree and show more than one colour, as
+    long as `seconds` allow; the last shot otherwise."""
+    deadline = time.monotonic() + seconds
+    shot = screenshot(session, window)
+    while time.monotonic() < deadline:
+        time.sleep(interval)
+        previous, shot = shot, screenshot(session, window)
+        # getcolors(1) is None: more than one colour.
+        if shot.tobytes() == previous.tobytes() and shot.getcolors(1) is None:
+            break
+    return shot
 
 
 def form_controls(path):

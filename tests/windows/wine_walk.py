@@ -39,7 +39,7 @@ class WineWalk(QuitWalk, ProgramWalk):
     def shot(self, title):
         window = wait_for(lambda: window_id(self.session, title))
         self.assertTrue(window, f"a window titled {title} is shown")
-        return screen.screenshot(self.session, window)
+        return screen.drawn_screenshot(self.session, window)
 
     def assert_whole(self, title, form_name, focused=None):
         image = self.shot(title)
