@@ -69,7 +69,10 @@ def template_prefix(env):
 
 
 class Wine:
-    def __init__(self, session):
+    """log_pixels: the display's resolution, 96 pixels per inch at 100 %
+    (120 at 125 %, 144 at 150 %), as Windows' display settings set it."""
+
+    def __init__(self, session, log_pixels=None):
         self.session = session
         self.env = dict(session.env, WINEDEBUG="-all", WINEDLLOVERRIDES=DLL_OVERRIDES)
         self.env["WINEPREFIX"] = os.path.join(tempfile.mkdtemp(prefix="wine.", dir=session.folder),
@@ -81,6 +84,22 @@ class Wine:
         session.processes.insert(0, self.server)
         # Starts Wine's services with nothing of ours inherited.
         quiet(["wine", "cmd", "/c", "exit"], self.env)
+        if log_pixels:
+            self.set_registry("HKCU\\Control Panel\\Desktop", "LogPixels", log_pixels)
+
+    def set_registry(self, key, name, value):
+        """Sets a registry value, a number (REG_DWORD) or a text (REG_SZ)."""
+        kind, data = ("REG_DWORD", str(value)) if isinstance(value, int) else ("REG_SZ", value)
+        quiet(["wine", "reg", "add", key, "/v", name, "/t", kind, "/d", data, "/f"],
+              self.env).check_returncode()
+
+    def add_font(self, path, face):
+        """Installs a TrueType font file in the prefix as Windows' font
+        settings would: into the Fonts folder, registered as `face`."""
+        name = os.path.basename(path)
+        shutil.copy(path, self.drive_c("windows", "Fonts", name))
+        self.set_registry("HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts",
+                          f"{face} (TrueType)", name)
 
     def stop(self):
         """Ends every Wine process of the prefix, then its server."""
