@@ -48,8 +48,10 @@ void SetUpApplication(QApplication& application) {
     QApplication::setWindowIcon(WindowIcon());
     AddFontSubstitutions();
     QApplication::setFont(DesignedFont());
-    // Qt would draw tooltips in the system's status-bar font.
-    QToolTip::setFont(DesignedFont());
     application.setStyle(new ProgramStyle);
+    // Qt would draw tooltips in the system's status-bar font.  After the
+    // style: setting one puts back the system's fonts of every kind of
+    // control.
+    QToolTip::setFont(DesignedFont());
     InstallAccessibility();
 }

@@ -2,8 +2,8 @@
 """The windows' font under Wine, at 125 and 150 % display scaling: in a
 prefix with a "Microsoft Sans Serif" (Liberation Sans Narrow renamed, made
 here with fonttools: Wine has none of its own) and in one without, where the
-program takes its stand-in, Carlito.  Every caption and the quit question
-must be drawn whole, Czech letters included, in the face the
+program takes its stand-in, Carlito.  Every caption, the quit question and a
+tooltip must be drawn whole, Czech letters included, in the face the
 program should have chosen, and drawn from its outlines at the scaled size:
 Qt draws a raster face at a scale through the bitmap-to-path fallback, in
 the raster face's own shapes.  The result line stays in Times New Roman,
@@ -22,7 +22,7 @@ import unittest
 
 import numpy
 from fontTools.ttLib import TTFont
-from PIL import Image, ImageDraw, ImageFont
+from PIL import Image, ImageChops, ImageDraw, ImageFont
 
 from support import screen
 from support.scenario import QUIT_QUESTION, setting
@@ -34,6 +34,11 @@ DESIGNED_PIXELS = 11
 RESULT_PIXELS = 19
 # The texts a Czech user reads in the windows' font outside the forms.
 QUIT_TEXT = "Opravdu chcete ukončit program ?"
+OK_TOOLTIP = "Stiskem tohoto tlačítka vypočítáte odpor rezistoru"
+# Where the pointer rests on the calculator's OK button, near its bottom
+# edge (161), so that the tooltip opens below the button.
+OK_BUTTON = (228, 157)
+OK_BUTTON_BOTTOM = 161
 DEFAULT_RESULT = "Odpor rezistoru je -15.00 Ohmů."
 RESULT_LINE = (8, 184, 457, 209)
 # Each text is looked for this far around where the form puts it.
@@ -86,13 +91,16 @@ def ink(image):
     return 1.0 - numpy.asarray(image.convert("L"), dtype=float) / 255.0
 
 
-def set_text(text, path, pixels, scale, size):
+def set_text(text, path, pixels, scale, size, hinted=True):
     """The text as Qt sets it at a display scale: laid out at the designed
-    size in whole pixels (Windows' hinted advances), each letter then drawn
-    from the outlines at `size` pixels where the layout, scaled, puts it."""
+    size, in whole pixels where it takes Windows' hinted advances (controls)
+    or in fractions where it takes the face's design (tooltips), each letter
+    then drawn from the outlines at `size` pixels where the layout, scaled,
+    puts it."""
     layout = ImageFont.truetype(path, pixels)
     font = ImageFont.truetype(path, size)
-    advances = [round(layout.getlength(letter)) * scale for letter in text]
+    advances = [(round(layout.getlength(letter)) if hinted else layout.getlength(letter)) * scale
+                for letter in text]
     canvas = Image.new("L", (int(sum(advances)) + 2 * size, size * 2), 255)
     draw = ImageDraw.Draw(canvas)
     x = size
@@ -119,14 +127,15 @@ def match(region, template):
 
 def drawn_in(region, text, candidates, pixels, scale):
     """The face whose setting of the text matches the region best, at the
-    scaled size (rounded either way), and how well."""
+    scaled size (rounded either way) and either layout, and how well."""
     scores = {}
     scaled = pixels * scale
     words = [word for word in text.split() if len(word) > 1 or word.isalnum()]
     for face, path in candidates.items():
         scores[face] = max(
-            sum(match(region, set_text(word, path, pixels, scale, size)) for word in words) /
-            len(words) for size in {int(scaled), round(scaled), int(scaled) + 1})
+            sum(match(region, set_text(word, path, pixels, scale, size, hinted))
+                for word in words) / len(words)
+            for size in {int(scaled), round(scaled), int(scaled) + 1} for hinted in (True, False))
     best = max(scores, key=scores.get)
     return best, scores[best], scores
 
@@ -212,9 +221,38 @@ class FontsAtScale(unittest.TestCase):
                                                      RESULT_PIXELS),
                                      "Liberation Serif", "the result line, with ř and ů,")
 
+                self.check_tooltip(session, window, candidates, scale, face)
                 self.check_quit_question(session, candidates, scale, face)
             finally:
                 wine.stop()
+
+    def check_tooltip(self, session, window, candidates, scale, face):
+        """The OK button's tooltip, read from the screen (it is a window of
+        its own) below the button, once it has come up and been drawn: it
+        stays only a few seconds."""
+        origin = session.run("xdotool", "getwindowgeometry", window).split()[3]
+        x, y = (int(value) for value in origin.split(","))
+        pointer = (x + round(OK_BUTTON[0] * scale), y + round(OK_BUTTON[1] * scale))
+        top = y + round(OK_BUTTON_BOTTOM * scale) + 2
+        box = (pointer[0] - 40, top, pointer[0] + round(400 * scale), top + round(40 * scale))
+        session.run("xdotool", "mousemove", str(pointer[0] - 20), str(pointer[1]))
+        before = screen.screenshot(session, "root").crop(box)
+        session.run("xdotool", "mousemove", *map(str, pointer))
+        shots = []
+
+        def drawn():
+            shots.append(screen.screenshot(session, "root").crop(box))
+            return len(shots) > 1 and shots[-1].tobytes() != before.tobytes() and \
+                shots[-1].tobytes() == shots[-2].tobytes() and shots[-1]
+
+        shown = wait_for(drawn, 5)
+        self.assertTrue(shown, "the OK button's tooltip comes up below it")
+        # Only what the tooltip covers: the result line beneath holds words of
+        # its text.
+        tooltip = shown.crop(ImageChops.difference(shown, before).getbbox())
+        found = drawn_in(ink(tooltip), OK_TOOLTIP, candidates, DESIGNED_PIXELS, scale)
+        self.assertTrue(found[0] == face and found[1] >= GOOD_MATCH,
+                        f"the OK button's tooltip is drawn whole in {face}: {found}")
 
     def read_faces_at(self, image, box, text, candidates, scale):
         return drawn_in(ink(image.crop(box)), text, candidates, DESIGNED_PIXELS, scale)
