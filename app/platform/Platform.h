@@ -5,6 +5,9 @@
 
 #include <QStringList>
 
+class QIcon;
+class QWidget;
+
 // Called first in main(): lets --help and --version reach the console or
 // the file the program was started with.
 void ConnectStandardOutput();
@@ -19,3 +22,8 @@ QStringList WindowFontFamilies();
 
 // Stand-ins for other designed faces Qt's own font matching does not find.
 void AddFontSubstitutions();
+
+// Gives a shown main window's taskbar entry and task switcher `icon`, where
+// the system takes them from the window rather than from the program; the
+// title bar keeps the window's own icon.
+void SetTaskbarIcon(QWidget* window, const QIcon& icon);

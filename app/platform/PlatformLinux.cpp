@@ -37,3 +37,6 @@ QStringList WindowFontFamilies() {
 
 // fontconfig already gives Times New Roman's metric twin, Liberation Serif.
 void AddFontSubstitutions() {}
+
+// Docks and task switchers show the desktop entry's icon.
+void SetTaskbarIcon(QWidget*, const QIcon&) {}

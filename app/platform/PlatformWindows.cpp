@@ -4,6 +4,10 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
 #include <cstdio>
 
 #include "Platform.h"
@@ -52,4 +56,17 @@ void AddFontSubstitutions() {
     const QString times = QStringLiteral("Times New Roman");
     if (!QFontDatabase::isSmoothlyScalable(times))
         QFont::insertSubstitution(times, QStringLiteral("Liberation Serif"));
+}
+
+// Windows shows a window's big icon in the taskbar and Alt+Tab, its small
+// one in the title bar; Qt gives a window its one icon for both.  The big
+// one is made once and kept for the program's lifetime, as Windows does not
+// copy it.
+void SetTaskbarIcon(QWidget* window, const QIcon& icon) {
+    static const HICON big = [&icon] {
+        const QSize size(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+        return icon.pixmap(icon.actualSize(size), 1).toImage().toHICON();
+    }();
+    SendMessageW(reinterpret_cast<HWND>(window->winId()), WM_SETICON, ICON_BIG,
+                 reinterpret_cast<LPARAM>(big));
 }

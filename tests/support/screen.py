@@ -41,6 +41,34 @@ def drawn_screenshot(session, window, seconds=10, interval=0.1):
     return shot
 
 
+def window_icons(session, window):
+    """The icons a window gives the desktop (_NET_WM_ICON; Wine puts a
+    Windows window's big and small icons there), by size, as RGBA images."""
+    line = subprocess.run(["xprop", "-id", window, "-notype", "32c", "_NET_WM_ICON"],
+                          env=session.env, capture_output=True, text=True, check=True).stdout
+    if "=" not in line:
+        return {}
+    values = [int(value) & 0xFFFFFFFF for value in line.split("=", 1)[1].split(",")]
+    icons = {}
+    while len(values) > 2:
+        width, height = values[0], values[1]
+        argb = values[2:2 + width * height]
+        icons[(width, height)] = Image.frombytes(
+            "RGBA", (width, height),
+            b"".join(bytes(((p >> 16) & 255, (p >> 8) & 255, p & 255, p >> 24)) for p in argb))
+        values = values[2 + width * height:]
+    return icons
+
+
+def difference(image, other):
+    """The mean difference of two images' pixels, 0 to 255, colours and
+    alpha; `other` is brought to `image`'s size first."""
+    first = image.convert("RGBA")
+    second = other.convert("RGBA").resize(first.size, Image.LANCZOS)
+    pairs = zip(first.tobytes(), second.tobytes())
+    return sum(abs(a - b) for a, b in pairs) / (4 * first.width * first.height)
+
+
 def form_controls(path):
     """Every control of a Designer form with a geometry: (class, name, box,
     text, wraps), its box (left, top, right, bottom) placed in the window's

@@ -5,10 +5,13 @@ the error box, the pinout window printing on the private print server
 (Wine hands Windows print jobs to CUPS), help, about and the quit question.
 
 Settings (CTest gives them): LEDOVAR_WINDOWS_PROGRAM (ledovar.exe in the
-program folder), LEDOVAR_FORMS (the folder of the windows' .ui files), and
+program folder), LEDOVAR_FORMS (the folder of the windows' .ui files),
+LEDOVAR_PROGRAM_ICON and LEDOVAR_WINDOW_ICON (the pictures), and
 the private print server's, from cups_server.py run."""
 import os
 import unittest
+
+from PIL import Image
 
 from support import printing, screen
 from support.scenario import DEFAULTS, PINOUT_TITLE, ProgramWalk, QuitWalk, setting
@@ -58,6 +61,18 @@ class WineWalk(QuitWalk, ProgramWalk):
         self.assert_soon(lambda: window_titles(self.session) == ["Ledovar"],
                          "the calculator window, titled Ledovar, is the only one", 60)
         self.assert_whole("Ledovar", "CalculatorWindow", focused="battery1500Option")
+
+    def test_01_main_window_icons(self):
+        """Windows shows the big icon in the taskbar and Alt+Tab, the small
+        one in the title bar."""
+        icons = screen.window_icons(self.session, window_id(self.session, "Ledovar"))
+        program, own = (Image.open(setting(name)) for name in
+                        ("LEDOVAR_PROGRAM_ICON", "LEDOVAR_WINDOW_ICON"))
+        self.assertEqual(sorted(icons), [(16, 16), (32, 32)], "a big and a small icon")
+        for size, meant, other, role in (((32, 32), program, own, "big: the program's"),
+                                         ((16, 16), own, program, "small: the window's own")):
+            near, far = (screen.difference(icons[size], image) for image in (meant, other))
+            self.assertLess(near, far / 2, f"the {role} icon ({near:.0f} against {far:.0f})")
 
     def test_02_results(self):
         """The first Enter calculates the defaults; a preset, then a custom
