@@ -3,10 +3,12 @@
 // PlatformWindows.cpp, chosen when the program is built.
 #pragma once
 
+#include <QMargins>
 #include <QStringList>
 
 class QIcon;
 class QWidget;
+class QWindow;
 
 // Called first in main(): lets --help and --version reach the console or
 // the file the program was started with.
@@ -27,3 +29,7 @@ void AddFontSubstitutions();
 // the system takes them from the window rather than from the program; the
 // title bar keeps the window's own icon.
 void SetTaskbarIcon(QWidget* window, const QIcon& icon);
+
+// The frame the user sees around a shown window's client area, in the
+// window's own (device-independent) pixels.
+QMargins VisibleFrameMargins(const QWindow* window);

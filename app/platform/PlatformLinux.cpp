@@ -1,5 +1,7 @@
 #include <wayland-client.h>
 
+#include <QWindow>
+
 #include <cstring>
 
 #include "Platform.h"
@@ -40,3 +42,8 @@ void AddFontSubstitutions() {}
 
 // Docks and task switchers show the desktop entry's icon.
 void SetTaskbarIcon(QWidget*, const QIcon&) {}
+
+// The window manager's frame, as it tells Qt.
+QMargins VisibleFrameMargins(const QWindow* window) {
+    return window->frameMargins();
+}

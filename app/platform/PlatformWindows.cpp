@@ -1,3 +1,4 @@
+#include <dwmapi.h>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -8,6 +9,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
+#include <QWindow>
 #include <cstdio>
 
 #include "Platform.h"
@@ -69,4 +71,26 @@ void SetTaskbarIcon(QWidget* window, const QIcon& icon) {
     }();
     SendMessageW(reinterpret_cast<HWND>(window->winId()), WM_SETICON, ICON_BIG,
                  reinterpret_cast<LPARAM>(big));
+}
+
+// Qt 6.4 takes every framed window to have the invisible resize borders of
+// Windows 10's resizable windows, and leaves them out of its frame: a
+// window placed by that frame lands beside where it belongs wherever the
+// borders differ.  The frame the user sees is the one the window manager
+// (DWM) draws, or the window's rectangle where none answers.
+QMargins VisibleFrameMargins(const QWindow* window) {
+    const auto handle = reinterpret_cast<HWND>(window->winId());
+    RECT frame;
+    if (FAILED(DwmGetWindowAttribute(handle, DWMWA_EXTENDED_FRAME_BOUNDS, &frame, sizeof frame)) &&
+        !GetWindowRect(handle, &frame))
+        return window->frameMargins();
+    RECT client;
+    POINT origin{0, 0};
+    if (!GetClientRect(handle, &client) || !ClientToScreen(handle, &origin))
+        return window->frameMargins();
+    const qreal ratio = window->devicePixelRatio();
+    const auto logical = [ratio](LONG pixels) { return qRound(pixels / ratio); };
+    return {logical(origin.x - frame.left), logical(origin.y - frame.top),
+            logical(frame.right - origin.x - client.right),
+            logical(frame.bottom - origin.y - client.bottom)};
 }

@@ -1,11 +1,15 @@
 #include "PinoutWindow.h"
 
 #include "ErrorBox.h"
+#include "look/Placement.h"
 #include "printing/Printer.h"
 
 PinoutWindow::PinoutWindow(Printer& printer, QWidget* owner)
     : ProgramWindow(Frame::Dialog, Placement::AsDesigned, owner), printer_(printer) {
     ui.setupUi(this);  // its place too: the form's "pos" (uic leaves out a form's x and y)
+    // The frame there, as the user sees it: Qt would place it by a frame of
+    // its own reckoning.
+    OpenFrameAt(this, pos());
     // A screen reader reads a window's description when the window opens:
     // here, what the picture shows.
     setAccessibleDescription(ui.picture->accessibleName());

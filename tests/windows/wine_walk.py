@@ -6,7 +6,8 @@ the error box, the pinout window printing on the private print server
 
 Settings (CTest gives them): LEDOVAR_WINDOWS_PROGRAM (ledovar.exe in the
 program folder), LEDOVAR_FORMS (the folder of the windows' .ui files),
-LEDOVAR_PROGRAM_ICON and LEDOVAR_WINDOW_ICON (the pictures), and
+LEDOVAR_PROGRAM_ICON and LEDOVAR_WINDOW_ICON (the pictures),
+LEDOVAR_WINDOW_FRAME (window_frame.exe, where Windows has a window), and
 the private print server's, from cups_server.py run."""
 import os
 import unittest
@@ -22,6 +23,10 @@ from support.xsession import focus_main_window, focus_window, wait_for, window_i
 WINDOW_FONT = ("Carlito", 11)
 # Where the result line is in the calculator's client area.
 RESULT_LINE = (8, 184, 457, 209)
+# Xvfb's screen, which Wine's windows have all of (no taskbar).
+SCREEN = (1024, 768)
+# The pinout window's frame: its designed place.
+PINOUT_FRAME = (4, 179)
 
 
 def form(name):
@@ -49,6 +54,22 @@ class WineWalk(QuitWalk, ProgramWalk):
         self.assertEqual(screen.cut_captions(image, form(form_name), *WINDOW_FONT, focused), [],
                          f"every text of {title} is shown whole")
 
+    def frame(self, title_part):
+        """Where Windows has the window whose title holds `title_part`: its
+        frame (left, top, right, bottom), as the user would see it on
+        Windows (the X window under Wine is its client area only)."""
+        run = self.wine.run([setting("LEDOVAR_WINDOW_FRAME"), title_part])
+        self.assertEqual(run.returncode, 0, f"a window titled ...{title_part}... is shown")
+        return [int(value) for value in run.stdout.split()][:4]
+
+    def assert_centred(self, title_part):
+        left, top, right, bottom = self.frame(title_part)
+        # An odd pixel left over goes to the right and the bottom.
+        self.assertTrue(all(size - 1 <= low + high <= size for low, high, size in
+                            ((left, right, SCREEN[0]), (top, bottom, SCREEN[1]))),
+                        f"the frame of ...{title_part}... is centred on the screen: "
+                        f"{left}, {top} to {right}, {bottom}")
+
     def result(self):
         return screen.plain(screen.read_text(self.shot("Ledovar"), RESULT_LINE))
 
@@ -61,6 +82,7 @@ class WineWalk(QuitWalk, ProgramWalk):
         self.assert_soon(lambda: window_titles(self.session) == ["Ledovar"],
                          "the calculator window, titled Ledovar, is the only one", 60)
         self.assert_whole("Ledovar", "CalculatorWindow", focused="battery1500Option")
+        self.assert_centred("Ledovar")
 
     def test_01_main_window_icons(self):
         """Windows shows the big icon in the taskbar and Alt+Tab, the small
@@ -96,27 +118,30 @@ class WineWalk(QuitWalk, ProgramWalk):
         self.assertEqual(self.result(), screen.plain("Odpor rezistoru je 285.00 Ohmů."),
                          "the result line kept its sentence")
 
-    def open_and_close(self, access_key, title, form_name):
+    def open_and_close(self, access_key, title, form_name, title_part):
         self.press(access_key)
         self.assert_soon(lambda: title in window_titles(self.session),
                          f"{access_key} opens a window titled {title}")
         self.assert_whole(title, form_name)
+        self.assert_centred(title_part)
         self.press("Return")
         self.assert_soon(lambda: window_titles(self.session) == ["Ledovar"],
                          f"Enter closes {title}")
         focus_main_window(self.session)
 
     def test_04_help(self):
-        self.open_and_close("alt+n", "Nápověda", "HelpWindow")
+        self.open_and_close("alt+n", "Nápověda", "HelpWindow", "pov")
 
     def test_05_about(self):
-        self.open_and_close("alt+o", "O autorovi", "AboutWindow")
+        self.open_and_close("alt+o", "O autorovi", "AboutWindow", "autorovi")
 
     def test_06_pinout_window_prints(self):
         self.press("alt+v")
         self.assert_soon(lambda: PINOUT_TITLE in window_titles(self.session),
                          "Alt+V opens the pinout window")
         self.assert_whole(PINOUT_TITLE, "PinoutWindow")
+        self.assertEqual(self.frame("LED diody")[:2], list(PINOUT_FRAME),
+                         "the pinout window's frame opens at its designed place")
         focus_window(self.session, PINOUT_TITLE)
         printing.remove_output()
         completed_before = printing.completed_jobs()
