@@ -14,10 +14,18 @@ PinoutWindow::PinoutWindow(Printer& printer, QWidget* owner)
     // here, what the picture shows.
     setAccessibleDescription(ui.picture->accessibleName());
     connect(ui.printButton, &QPushButton::clicked, this, &PinoutWindow::print);
+    for (QPushButton* button : {ui.closeButton, ui.printButton}) button->installEventFilter(this);
     // A job fails when the server answers, perhaps after this window was
     // closed: the error then goes to the window the user is in.
     connect(&printer_, &Printer::failed, this,
             [this](const QString& message) { ShowError(message, isVisible() ? this : nullptr); });
+}
+
+// The two buttons share a column of pixels: the focused one is drawn above
+// the other, so that its border and focus frame show whole.
+bool PinoutWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) static_cast<QWidget*>(watched)->raise();
+    return ProgramWindow::eventFilter(watched, event);
 }
 
 void PinoutWindow::print() {

@@ -17,6 +17,9 @@ public:
 public slots:
     void print();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     Ui::PinoutWindow ui;
     Printer& printer_;

@@ -27,6 +27,10 @@ RESULT_LINE = (8, 184, 457, 209)
 SCREEN = (1024, 768)
 # The pinout window's frame: its designed place.
 PINOUT_FRAME = (4, 179)
+# Its two buttons share column 75 (OK is 0 to 75, Tisk 75 to 149); the
+# straight part of their borders, clear of the rounded corners.
+SHARED_COLUMN, OK_LEFT, TISK_RIGHT = 75, 0, 149
+BORDER_ROWS = range(156, 181)
 
 
 def form(name):
@@ -69,6 +73,16 @@ class WineWalk(QuitWalk, ProgramWalk):
                             ((left, right, SCREEN[0]), (top, bottom, SCREEN[1]))),
                         f"the frame of ...{title_part}... is centred on the screen: "
                         f"{left}, {top} to {right}, {bottom}")
+
+    def assert_border_shared(self, focused, own_border):
+        """The focused button's border is drawn whole: in the column the two
+        buttons share, it is as at its other edge."""
+        def column(image, x):
+            return [image.getpixel((x, y)) for y in BORDER_ROWS]
+
+        shown = wait_for(lambda: (lambda image: image if column(image, SHARED_COLUMN) == column(
+            image, own_border) else None)(self.shot(PINOUT_TITLE)))
+        self.assertTrue(shown, f"the focused {focused}'s border is whole where it meets the other")
 
     def result(self):
         return screen.plain(screen.read_text(self.shot("Ledovar"), RESULT_LINE))
@@ -142,6 +156,12 @@ class WineWalk(QuitWalk, ProgramWalk):
         self.assert_whole(PINOUT_TITLE, "PinoutWindow")
         self.assertEqual(self.frame("LED diody")[:2], list(PINOUT_FRAME),
                          "the pinout window's frame opens at its designed place")
+        focus_window(self.session, PINOUT_TITLE)
+        self.assert_border_shared("&OK", OK_LEFT)
+        self.press("Tab")
+        self.assert_border_shared("&Tisk", TISK_RIGHT)
+        self.press("shift+Tab")
+        self.assert_border_shared("&OK", OK_LEFT)
         focus_window(self.session, PINOUT_TITLE)
         printing.remove_output()
         completed_before = printing.completed_jobs()
