@@ -117,5 +117,16 @@ class Wine:
         return subprocess.run(["wine", *argv], env=dict(self.env, **(env or {})),
                               stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
 
+    def window_frame(self, helper, title_part):
+        """Where Windows has the visible window whose title holds
+        `title_part`, as window_frame.exe (`helper`) tells: its frame and
+        its client area, (left, top, right, bottom) each, in screen pixels;
+        None without one.  Under Wine the X window is the client area only."""
+        run = self.run([helper, title_part])
+        if run.returncode != 0:
+            return None
+        values = [int(value) for value in run.stdout.split()]
+        return tuple(values[:4]), tuple(values[4:])
+
     def drive_c(self, *parts):
         return os.path.join(self.env["WINEPREFIX"], "drive_c", *parts)

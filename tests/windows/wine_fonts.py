@@ -13,8 +13,13 @@ Which face drew a text is read from its pixels: the text is set in each
 face it could be in and compared with the screen, and the face whose
 letters match best is the one that drew it.
 
+At the same scales the windows open where they belong, by the frame the
+user sees: the calculator centred on the screen, the pinout window's frame
+at its designed place, 4, 179, both scaled.
+
 Settings (CTest gives them): LEDOVAR_WINDOWS_PROGRAM (ledovar.exe in the
-program folder) and LEDOVAR_FORMS (the folder of the windows' .ui files)."""
+program folder), LEDOVAR_FORMS (the folder of the windows' .ui files) and
+LEDOVAR_WINDOW_FRAME (window_frame.exe, where Windows has a window)."""
 import os
 import subprocess
 import tempfile
@@ -25,7 +30,7 @@ from fontTools.ttLib import TTFont
 from PIL import Image, ImageChops, ImageDraw, ImageFont
 
 from support import screen
-from support.scenario import QUIT_QUESTION, setting
+from support.scenario import PINOUT_TITLE, QUIT_QUESTION, setting
 from support.wine import Wine, require_windows_build
 from support.xsession import PrivateSession, focus_main_window, key, wait_for, window_id
 
@@ -41,6 +46,10 @@ OK_BUTTON = (228, 157)
 OK_BUTTON_BOTTOM = 161
 DEFAULT_RESULT = "Odpor rezistoru je -15.00 Ohmů."
 RESULT_LINE = (8, 184, 457, 209)
+# Xvfb's screen, all of it Wine's windows' (no taskbar), and the pinout
+# window's frame's designed place, in pixels at 100 %.
+SCREEN = (1024, 768)
+PINOUT_FRAME = (4, 179)
 # Each text is looked for this far around where the form puts it.
 MARGIN = 6
 # A text set in the right face matches its pixels at least this well
@@ -221,10 +230,32 @@ class FontsAtScale(unittest.TestCase):
                                                      RESULT_PIXELS),
                                      "Liberation Serif", "the result line, with ř and ů,")
 
+                self.check_places(session, wine, scale)
                 self.check_tooltip(session, window, candidates, scale, face)
                 self.check_quit_question(session, candidates, scale, face)
             finally:
                 wine.stop()
+
+    def check_places(self, session, wine, scale):
+        """Positions are kept in pixels at 100 %: a scaled one is off by
+        less than a pixel at 100 %, and so is a centre."""
+        helper = setting("LEDOVAR_WINDOW_FRAME")
+        (left, top, right, bottom), _ = wine.window_frame(helper, "Ledovar")
+        self.assertTrue(all(abs(low + high - size) <= 2 * scale for low, high, size in
+                            ((left, right, SCREEN[0]), (top, bottom, SCREEN[1]))),
+                        f"the calculator's frame is centred: {left}, {top} to {right}, {bottom}")
+        focus_main_window(session)
+        key(session, "alt+v")
+        self.assertTrue(wait_for(lambda: window_id(session, PINOUT_TITLE)),
+                        "Alt+V opens the pinout window")
+        (left, top, _, _), _ = wine.window_frame(helper, "LED diody")
+        self.assertTrue(all(abs(shown - place * scale) < scale for shown, place in
+                            zip((left, top), PINOUT_FRAME)),
+                        f"the pinout window's frame opens at its designed place: {left}, {top}")
+        key(session, "Return")  # its focused OK hides it
+        self.assertTrue(wait_for(lambda: not window_id(session, PINOUT_TITLE)),
+                        "Enter hides the pinout window")
+        focus_main_window(session)
 
     def check_tooltip(self, session, window, candidates, scale, face):
         """The OK button's tooltip, read from the screen (it is a window of

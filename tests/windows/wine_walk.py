@@ -59,12 +59,11 @@ class WineWalk(QuitWalk, ProgramWalk):
                          f"every text of {title} is shown whole")
 
     def frame(self, title_part):
-        """Where Windows has the window whose title holds `title_part`: its
-        frame (left, top, right, bottom), as the user would see it on
-        Windows (the X window under Wine is its client area only)."""
-        run = self.wine.run([setting("LEDOVAR_WINDOW_FRAME"), title_part])
-        self.assertEqual(run.returncode, 0, f"a window titled ...{title_part}... is shown")
-        return [int(value) for value in run.stdout.split()][:4]
+        """The frame of the window whose title holds `title_part`, where
+        Windows has it (left, top, right, bottom)."""
+        found = self.wine.window_frame(setting("LEDOVAR_WINDOW_FRAME"), title_part)
+        self.assertTrue(found, f"a window titled ...{title_part}... is shown")
+        return list(found[0])
 
     def assert_centred(self, title_part):
         left, top, right, bottom = self.frame(title_part)
