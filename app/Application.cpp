@@ -40,6 +40,16 @@ QIcon WindowIcon() {
 
 }  // namespace
 
+// The windows at the display scale the desktop sets, fractions included
+// (125 %, 175 %), as their design asks: every size the designed one times
+// the scale.  Rounding to a whole scale would show them at 100 % on a 125 %
+// screen and at 200 % on a 175 % one.  QT_SCALE_FACTOR_ROUNDING_POLICY still
+// overrides it.
+void ChooseDisplayScaling() {
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+}
+
 void SetUpApplication(QApplication& application) {
     // No display name: Qt would append it to every window title.
     QApplication::setApplicationName(QStringLiteral("Ledovar"));

@@ -4,5 +4,9 @@
 
 class QApplication;
 
+// Call before the application object is made: how the windows follow the
+// screen's display scale.
+void ChooseDisplayScaling();
+
 // Call once, before creating any window.
 void SetUpApplication(QApplication& application);

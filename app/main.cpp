@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     const CommandLine commandLine = HandleCommandLine(argc, argv);
     if (commandLine.exitStatus) return *commandLine.exitStatus;
     ExplainDisplayFailure(commandLine);
+    ChooseDisplayScaling();
     QApplication application(argc, argv);
     SetUpApplication(application);
 
@@ -33,5 +34,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ledovar: %s\n", qUtf8Printable(ErrorBoxText(message)));
     });
     printer.finish();
+    EndBeforeTeardown(status);
     return status;
 }

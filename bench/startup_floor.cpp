@@ -1,7 +1,7 @@
 // The floor for the start-up benchmark: a bare Qt dialog of the calculator
-// window's shape (3 group boxes, 11 radio buttons, 2 edits, 3 labels, 5
-// buttons with glyphs), built in code with nothing else: no pictures, no
-// fonts set, no other windows.
+// window's shape (3 group boxes with a radio button for each choice of the
+// calculation, 2 edits, 3 labels, 5 buttons with glyphs), built in code with
+// nothing else: no pictures, no fonts set, no other windows.
 #include <QApplication>
 #include <QDialog>
 #include <QGroupBox>
@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QStyle>
 
+#include "Presets.h"
+
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QDialog window;
@@ -18,11 +20,12 @@ int main(int argc, char** argv) {
     window.setFixedSize(457, 265);
 
     const QRect groups[] = {{0, 0, 161, 129}, {168, 0, 145, 129}, {320, 0, 137, 129}};
-    const int options[] = {4, 4, 3};
+    const std::size_t options[] = {ledovar::kBatteryChoices, ledovar::kCurrentChoices,
+                                   ledovar::kLedColors};
     for (int g = 0; g < 3; ++g) {
         auto* group = new QGroupBox(QStringLiteral("Skupina"), &window);
         group->setGeometry(groups[g]);
-        for (int i = 0; i < options[g]; ++i) {
+        for (int i = 0; i < static_cast<int>(options[g]); ++i) {
             auto* option = new QRadioButton(QStringLiteral("Volba"), group);
             option->setGeometry(8, 16 + 24 * i, 100, 17);
             option->setChecked(i == 0);

@@ -1,6 +1,7 @@
 #include "SeriesResistance.h"
 
 #include <array>
+#include <cstddef>
 
 #include "Exceptions.h"
 #include "ExtendedArithmetic.h"
@@ -10,8 +11,12 @@ namespace ledovar {
 
 namespace {
 
-constexpr std::array<Extended, kLedVolts.size()> kLedVoltsExtended{
-    ToExtended(kLedVolts[lcRed]), ToExtended(kLedVolts[lcYellow]), ToExtended(kLedVolts[lcGreen])};
+constexpr auto kLedVoltsExtended = [] {
+    std::array<Extended, kLedVolts.size()> extended;
+    for (std::size_t color = 0; color < kLedVolts.size(); ++color)
+        extended[color] = ToExtended(kLedVolts[color]);
+    return extended;
+}();
 
 }  // namespace
 

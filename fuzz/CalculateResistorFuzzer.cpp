@@ -15,9 +15,9 @@ namespace {
 // where the fourth byte says.
 TResistorInput requestFrom(const std::uint8_t* data, std::size_t size) {
     TResistorInput input;
-    input.Battery = static_cast<TBatteryChoice>(data[0] % 4);
-    input.Current = static_cast<TCurrentChoice>(data[1] % 4);
-    input.Color = static_cast<TLedColor>(data[2] % 3);
+    input.Battery = static_cast<TBatteryChoice>(data[0] % kBatteryChoices);
+    input.Current = static_cast<TCurrentChoice>(data[1] % kCurrentChoices);
+    input.Color = static_cast<TLedColor>(data[2] % kLedColors);
     const std::string texts(reinterpret_cast<const char*>(data) + 4, size - 4);
     const std::size_t split = texts.empty() ? 0 : data[3] % (texts.size() + 1);
     input.VoltageText = texts.substr(0, split);

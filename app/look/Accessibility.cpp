@@ -3,10 +3,14 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QDialog>
+#include <QEvent>
 #include <QLabel>
 #include <QStyle>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QWidget>
+
+#include "platform/Platform.h"
 
 namespace {
 
@@ -14,15 +18,17 @@ constexpr auto kAnnouncing = "ledovarAnnouncing";
 
 // A label as a screen reader needs it: its text by lines as they are drawn,
 // so that its review keys read a wrapped paragraph line by line, and, for
-// the result line, a role whose every showing is spoken.
+// the result line, where screen readers speak that role, a role whose every
+// showing is spoken.
 class LabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit LabelAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
 
     QAccessible::Role role() const override {
         if (isPicture()) return QAccessible::Graphic;
-        return label()->property(kAnnouncing).toBool() ? QAccessible::Notification
-                                                       : QAccessible::StaticText;
+        return label()->property(kAnnouncing).toBool() && ShownNotificationsSpoken()
+                   ? QAccessible::Notification
+                   : QAccessible::StaticText;
     }
 
     QString text(QAccessible::Text kind) const override {
@@ -161,6 +167,21 @@ private:
     }
 };
 
+// Announces a message box on its first activation, then goes.
+class OpeningAnnouncer : public QObject {
+public:
+    explicit OpeningAnnouncer(QWidget* box) : QObject(box) { box->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate) {
+            AnnounceOpened(static_cast<QWidget*>(watched));
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 QAccessibleInterface* ProgramInterface(const QString& className, QObject* object) {
     // The calculator window is a dialog only to the toolkit: it is the
     // program's main window, with a main window's frame.
@@ -189,7 +210,13 @@ void MakeAnnouncing(QLabel* label) {
 }
 
 void Announce(QLabel* label) {
-    // A screen reader speaks a notification each time it is shown.
+    // AT-SPI's screen readers speak a notification each time it is shown.
     QAccessibleEvent shown(label, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+    // The sentence as they read it.
+    AnnounceSentence(label, QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name));
+}
+
+void AnnounceWhenOpened(QWidget* box) {
+    new OpeningAnnouncer(box);
 }

@@ -1,12 +1,32 @@
 #include <wayland-client.h>
 
+#include <QGuiApplication>
 #include <QWindow>
-
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "Platform.h"
 
 void ConnectStandardOutput() {}
+
+// Qt's Wayland plugin stops its event thread as it is taken down.  When that
+// thread has been handed a read of the connection and has not yet woken to
+// poll (on a busy machine), it stops without giving the read back, and the
+// thread of the frame callbacks then waits forever for it: the windows are
+// gone but the program never ends.  What is left unsent only ends what the
+// compositor ends anyway when the connection closes.
+void EndBeforeTeardown(int status) {
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();  // at exit, which _Exit skips
+#endif
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
 
 // Whether the compositor offers server-side decorations
 // (zxdg_decoration_manager_v1): KWin does and draws the frames, weston and
@@ -47,3 +67,18 @@ void SetTaskbarIcon(QWidget*, const QIcon&) {}
 QMargins VisibleFrameMargins(const QWindow* window) {
     return window->frameMargins();
 }
+
+// Made as what it is: nothing here costs a Qt::Window more than a dialog.
+Qt::WindowType MainWindowCreationType() {
+    return Qt::Window;
+}
+
+bool ShownNotificationsSpoken() {
+    return true;
+}
+
+// Orca speaks the result line's notification each time it is shown, and
+// reads a message box as the toolkit tells it the box became active.
+void AnnounceSentence(QObject*, const QString&) {}
+
+void AnnounceOpened(QWidget*) {}

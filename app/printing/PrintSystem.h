@@ -10,6 +10,8 @@
 #include <chrono>
 #include <memory>
 
+#include "printing/PrintTimes.h"
+
 class QImage;
 
 // The messages of a job that did not reach the printer.
@@ -24,7 +26,7 @@ public:
 
     // What a failed job's cancellation may take after the deadline, so that
     // a server that answers again in time gets rid of the job.
-    static constexpr std::chrono::milliseconds kCancelAllowance{2000};
+    static constexpr std::chrono::milliseconds kCancelAllowance = kPrintCancelAllowance;
 
     virtual ~PrintSystem() = default;
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "PrintSystem.h"
+#include "printing/PrintTimes.h"
 
 class QThread;
 
@@ -21,7 +22,7 @@ class Printer : public QObject {
 public:
     // How long the print service has, from the request to print, to take the
     // job; after that it is reported as not answering.
-    static constexpr std::chrono::milliseconds kServerDeadline{15000};
+    static constexpr std::chrono::milliseconds kServerDeadline = kPrintServerDeadline;
 
     explicit Printer(std::chrono::milliseconds serverDeadline = kServerDeadline,
                      std::unique_ptr<PrintSystem> system = CreatePrintSystem(),

@@ -8,6 +8,7 @@
 #include "ErrorBox.h"
 #include "HelpWindow.h"
 #include "MessageBox.h"
+#include "OptionButton.h"
 #include "PinoutWindow.h"
 #include "SingleLineValidator.h"
 #include "look/Accessibility.h"
@@ -24,12 +25,10 @@ CalculatorWindow::CalculatorWindow(Printer& printer)
     QFont resultFont = ui.resultLine->font();
     resultFont.setPixelSize(19);
     ui.resultLine->setFont(resultFont);
-    // Each group's options, numbered in the order the form lists them, are
-    // the calculation's choices in the order it declares them.
-    for (QButtonGroup* options : {ui.batteryOptions, ui.currentOptions, ui.colorOptions}) {
-        const QList<QAbstractButton*> buttons = options->buttons();
-        for (int id = 0; id < buttons.size(); ++id) options->setId(buttons[id], id);
-    }
+    // Each option's id in its group is the choice the form names for it.
+    for (QButtonGroup* options : {ui.batteryOptions, ui.currentOptions, ui.colorOptions})
+        for (QAbstractButton* option : options->buttons())
+            options->setId(option, qobject_cast<OptionButton*>(option)->choice());
     for (QLineEdit* field : {ui.customVoltageEdit, ui.customCurrentEdit})
         field->setValidator(new SingleLineValidator(field));
     // A new sentence is spoken, wherever the focus is: it is the answer.

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "look/Accessibility.h"
 #include "look/DesignedFont.h"
 #include "look/Placement.h"
 #include "platform/TitleBar.h"
@@ -32,6 +33,7 @@ int ExecMessageBox(QMessageBox* box) {
     if (TitleBar::wanted()) TitleBar::addAboveLayout(box);
     // Over the calculator, whichever window it is attached to.
     KeepCentred(box, Centring::OverMainWindow);
+    AnnounceWhenOpened(box);
     const int answer = box->exec();
     QTimer::singleShot(kClosedBoxLifetimeMs, box, &QObject::deleteLater);
     return answer;

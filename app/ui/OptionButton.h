@@ -9,11 +9,19 @@
 // only on its circle and caption.  Tab and Shift+Tab enter a group at its
 // checked option, the arrows move within it; Qt by itself sees to that only
 // in a group one of whose options has had the focus, and only for that one.
+//
+// Each option names, in the form, the calculation's choice it stands for: its
+// TBatteryChoice, TCurrentChoice or TLedColor value, which the window makes
+// its id in its group; -1 where none is named.
 class OptionButton : public QRadioButton {
     Q_OBJECT
+    Q_PROPERTY(int choice READ choice WRITE setChoice)
 
 public:
     explicit OptionButton(QWidget* parent = nullptr);
+
+    int choice() const { return choice_; }
+    void setChoice(int choice) { choice_ = choice; }
 
 protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
@@ -22,4 +30,6 @@ protected:
 
 private:
     void giveTabToCheckedOption();
+
+    int choice_ = -1;
 };

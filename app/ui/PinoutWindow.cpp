@@ -22,9 +22,14 @@ PinoutWindow::PinoutWindow(Printer& printer, QWidget* owner)
 }
 
 // The two buttons share a column of pixels: the focused one is drawn above
-// the other, so that its border and focus frame show whole.
+// the other, so that its border and focus frame show whole; the one beneath
+// then draws its frame out under it (JoinedButton).
 bool PinoutWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) static_cast<QWidget*>(watched)->raise();
+    if (event->type() == QEvent::FocusIn) {
+        static_cast<QWidget*>(watched)->raise();
+        ui.closeButton->update();
+        ui.printButton->update();
+    }
     return ProgramWindow::eventFilter(watched, event);
 }
 

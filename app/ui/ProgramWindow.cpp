@@ -1,6 +1,7 @@
 #include "ProgramWindow.h"
 
 #include <QGuiApplication>
+#include <QWindow>
 
 #include "look/DesignedFont.h"
 #include "look/DialogKeys.h"
@@ -36,6 +37,23 @@ ProgramWindow::ProgramWindow(Frame frame, Placement placement, QWidget* owner)
 
 QRect ProgramWindow::clientArea() const {
     return titleBar_ ? rect().marginsRemoved(titleBar_->margins()) : rect();
+}
+
+// A main window's native window is made as the system wants it made
+// (MainWindowCreationType), then the window is a Qt::Window again before it
+// is shown, so that Qt's options for the first window (-qwindowtitle,
+// -qwindowgeometry) still reach it.
+void ProgramWindow::setVisible(bool visible) {
+    const Qt::WindowFlags flags = windowFlags();
+    const Qt::WindowType madeAs = MainWindowCreationType();
+    if (visible && !testAttribute(Qt::WA_WState_Created) && windowType() == Qt::Window &&
+        madeAs != Qt::Window) {
+        overrideWindowFlags((flags & ~Qt::WindowType_Mask) | madeAs);
+        create();
+        overrideWindowFlags(flags);
+        windowHandle()->setFlags(flags);
+    }
+    QDialog::setVisible(visible);
 }
 
 void ProgramWindow::setCancelButton(QAbstractButton* button) {

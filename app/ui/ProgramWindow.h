@@ -34,6 +34,8 @@ public:
     // The window's designed area: all of it but the title bar it may draw.
     QRect clientArea() const;
 
+    void setVisible(bool visible) override;
+
 protected:
     void setCancelButton(QAbstractButton* button);
 

@@ -5,9 +5,11 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "Presets.h"
 #include "ResistorCalculation.h"
 #include "SeriesResistance.h"
 #include "StdStringOutput.h"
@@ -31,10 +33,16 @@ TResistorInput request(TBatteryChoice battery, TCurrentChoice current, TLedColor
     return {battery, std::move(voltageText), current, std::move(currentText), color};
 }
 
-// A row named after the request it holds.
+// A row named after the request it holds, each choice by what it stands for.
 QTestData& newRequestRow(const TResistorInput& input) {
-    return QTest::addRow("battery %d, current %d, colour %d, voltage '%s', current '%s'",
-                         input.Battery, input.Current, input.Color, input.VoltageText.c_str(),
+    const std::string battery = input.Battery == bcCustom
+                                    ? std::string("custom voltage")
+                                    : std::to_string(kBatteryMillivolts.at(input.Battery)) + " mV";
+    const std::string current =
+        input.Current == ccCustom ? std::string("custom current")
+                                  : std::to_string(kCurrentMilliamperes.at(input.Current)) + " mA";
+    return QTest::addRow("%s, %s, LED %g V, fields '%s' '%s'", battery.c_str(), current.c_str(),
+                         kLedVolts.at(input.Color), input.VoltageText.c_str(),
                          input.CurrentText.c_str());
 }
 
@@ -64,6 +72,7 @@ class ResistorCalculationTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void eachPresetStandsForItsStatedValue();
     void givesTheSentenceForEveryKindOfRequest_data();
     void givesTheSentenceForEveryKindOfRequest();
     void reportsEachErrorWithItsClassAndMessage_data();
@@ -83,6 +92,28 @@ private slots:
     void rejectsEverythingElseQuotingTheText();
     void handlesVeryLongTexts();
 };
+
+// The values the program states for its choices, each by its name, against
+// the calculation's tables: a choice with no stated value, one stated for no
+// choice, or a value at another choice's place fails.
+void ResistorCalculationTest::eachPresetStandsForItsStatedValue() {
+    const std::map<TBatteryChoice, std::int32_t> batteries{
+        {bc1500, 1500}, {bc3000, 3000}, {bc4500, 4500}};
+    const std::map<TCurrentChoice, std::int32_t> currents{{cc10, 10}, {cc15, 15}, {cc20, 20}};
+    // The doubles' bits: red's is the double nearest 1.65, just below it.
+    const std::map<TLedColor, std::uint64_t> colors{{lcRed, 0x3FFA666666666666},
+                                                    {lcYellow, std::bit_cast<std::uint64_t>(2.0)},
+                                                    {lcGreen, std::bit_cast<std::uint64_t>(3.0)}};
+    QCOMPARE(batteries.size(), kBatteryMillivolts.size());
+    for (const auto& [choice, millivolts] : batteries)
+        QCOMPARE(kBatteryMillivolts.at(choice), millivolts);
+    QCOMPARE(currents.size(), kCurrentMilliamperes.size());
+    for (const auto& [choice, milliamperes] : currents)
+        QCOMPARE(kCurrentMilliamperes.at(choice), milliamperes);
+    QCOMPARE(colors.size(), kLedColors);
+    for (const auto& [color, bits] : colors)
+        QCOMPARE(std::bit_cast<std::uint64_t>(kLedVolts.at(color)), bits);
+}
 
 // Worked by hand as (U/1000 - U_LED) / (I/1000); the last group by the exact
 // rational model in reference_model.py (--find-traps), where the text depends
@@ -270,7 +301,7 @@ void ResistorCalculationTest::roundsEachStepToNearestEvenThenToADouble_data() {
     QTest::addColumn<std::uint64_t>("bits");
     const auto add = [](std::int32_t millivolts, TLedColor color, std::int32_t milliamperes,
                         std::uint64_t bits) {
-        QTest::addRow("%d mV, colour %d, %d mA", millivolts, color, milliamperes)
+        QTest::addRow("%d mV, LED %g V, %d mA", millivolts, kLedVolts.at(color), milliamperes)
             << millivolts << color << milliamperes << bits;
     };
     // Ties away from zero.

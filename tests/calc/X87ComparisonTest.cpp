@@ -28,7 +28,14 @@ namespace {
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 using ledovar::kLedVolts;
-constexpr std::array<TLedColor, 3> kColors{lcRed, lcYellow, lcGreen};
+
+// Every colour the calculation knows.
+const std::vector<TLedColor> kColors = [] {
+    std::vector<TLedColor> colors;
+    for (std::size_t color = 0; color < kLedColors; ++color)
+        colors.push_back(static_cast<TLedColor>(color));
+    return colors;
+}();
 
 // WrongMessage: the right exception with the wrong text.
 enum class Kind { Value, ZeroDivide, InvalidOp, WrongMessage };
@@ -196,7 +203,7 @@ void X87ComparisonTest::agreesOnRandomAndBoundaryRequests() {
     std::uniform_int_distribution<std::int32_t> anyValue(kMin, kMax);
     std::uniform_int_distribution<std::int32_t> smallVoltage(-20000, 20000);
     std::uniform_int_distribution<std::int32_t> smallCurrent(-1000, 1000);
-    std::uniform_int_distribution<int> anyColor(0, 2);
+    std::uniform_int_distribution<int> anyColor(0, static_cast<int>(kColors.size()) - 1);
     auto color = [&] { return kColors[static_cast<std::size_t>(anyColor(random))]; };
 
     for (int i = 0; i < 5'000'000; ++i)

@@ -5,15 +5,19 @@ arithmetic, and a differential test of the library against it.
 The model rounds every step explicitly (64-bit significand, then 53 bits,
 ties to even), rounds the decimal digits from the exact binary value and
 parses custom texts with a regular expression: it shares no code or method
-with the C++ implementation.
+with the C++ implementation.  What each preset choice stands for, and so how
+many choices there are, it takes from the library (DRIVER --presets), whose
+tests hold those values to the ones the program states.
 
     reference_model.py DRIVER [CASES [EMULATOR...]]
-                                        compare DRIVER's answers on CASES random requests,
-                                        running it under EMULATOR when one is given
-    reference_model.py --find-traps     list requests whose text depends on the double
-                                        rounding or on rounding the digit string
-    reference_model.py --find-bit-traps list requests whose double depends on the ties,
-                                        the double rounding or the rounding of U / 1000
+                        compare DRIVER's answers on CASES random requests,
+                        running it under EMULATOR when one is given
+    reference_model.py --find-traps DRIVER
+                        list requests whose text depends on the double
+                        rounding or on rounding the digit string
+    reference_model.py --find-bit-traps DRIVER
+                        list requests whose double depends on the ties,
+                        the double rounding or the rounding of U / 1000
 """
 import math
 import random
@@ -23,12 +27,21 @@ import subprocess
 import sys
 from fractions import Fraction
 
-BATTERY_MV = [1500, 3000, 4500]
-CURRENT_MA = [10, 15, 20]
-LED_V = [Fraction(1.65), Fraction(2), Fraction(3)]  # Fraction(1.65) is the double's exact value
-CUSTOM = 3
+# What each preset choice stands for, filled in by load_presets(); a custom
+# choice comes after the presets.
+BATTERY_MV = []
+CURRENT_MA = []
+LED_V = []  # each double's exact value
 INT32_MIN, INT32_MAX = -(2**31), 2**31 - 1
 INTEGER = re.compile(r" *(?:(?P<dec>[+-]?[0-9]+)|(?:\$|0[xX]|[xX])(?P<hex>[0-9A-Fa-f]+))\Z")
+
+
+def load_presets(driver, emulator=()):
+    lines = subprocess.run([*emulator, driver, "--presets"], capture_output=True, check=True).stdout
+    tables = {name: values for name, *values in (line.split("\t") for line in lines.decode().splitlines())}
+    BATTERY_MV[:] = [int(value) for value in tables["battery"]]
+    CURRENT_MA[:] = [int(value) for value in tables["current"]]
+    LED_V[:] = [Fraction(struct.unpack("<d", struct.pack("<Q", int(bits, 16)))[0]) for bits in tables["led"]]
 
 
 class Failure(Exception):
@@ -121,8 +134,8 @@ def format_resistance(value, negative_zero=False, digit_string_rounding=True):
 
 
 def calculate(battery, voltage_text, current, current_text, color):
-    millivolts = parse(voltage_text) if battery == CUSTOM else BATTERY_MV[battery]
-    milliamperes = parse(current_text) if current == CUSTOM else CURRENT_MA[current]
+    millivolts = parse(voltage_text) if battery == len(BATTERY_MV) else BATTERY_MV[battery]
+    milliamperes = parse(current_text) if current == len(CURRENT_MA) else CURRENT_MA[current]
     value, negative_zero = resistance(millivolts, LED_V[color], milliamperes)
     return f"Odpor rezistoru je {format_resistance(value, negative_zero)} Ohmů."
 
@@ -145,7 +158,8 @@ def random_text(rng):
 
 
 def random_request(rng):
-    return (rng.randrange(4), random_text(rng), rng.randrange(4), random_text(rng), rng.randrange(3))
+    return (rng.randrange(len(BATTERY_MV) + 1), random_text(rng), rng.randrange(len(CURRENT_MA) + 1),
+            random_text(rng), rng.randrange(len(LED_V)))
 
 
 def expected(request):
@@ -156,6 +170,7 @@ def expected(request):
 
 
 def differential(driver, cases, emulator=()):
+    load_presets(driver, emulator)
     rng = random.Random(20261217)
     requests = [random_request(rng) for _ in range(cases)]
     lines = "".join(f"{b}\t{v}\t{c}\t{i}\t{l}\n" for b, v, c, i, l in requests)
@@ -177,18 +192,18 @@ def find_traps():
     rng = random.Random(1)
     found = {"double rounding": 0, "digit-string rounding": 0}
     while min(found.values()) < 4:
-        millivolts, milliamperes, color = rng.randint(0, 20000), rng.randint(1, 200), rng.randrange(3)
+        millivolts, milliamperes, color = rng.randint(0, 20000), rng.randint(1, 200), rng.randrange(len(LED_V))
         value, _ = resistance(millivolts, LED_V[color], milliamperes)
         plain, _ = resistance(millivolts, LED_V[color], milliamperes, bits=53)
         shown = format_resistance(value)
         if format_resistance(plain) != shown and found["double rounding"] < 4:
             found["double rounding"] += 1
-            print(f"double rounding: {millivolts} mV, color {color}, {milliamperes} mA -> {shown!r}"
+            print(f"double rounding: {millivolts} mV, LED {float(LED_V[color])} V, {milliamperes} mA -> {shown!r}"
                   f" (all-double arithmetic: {format_resistance(plain)!r})")
         printf = format_resistance(value, digit_string_rounding=False)
         if printf != shown and found["digit-string rounding"] < 4:
             found["digit-string rounding"] += 1
-            print(f"digit-string rounding: {millivolts} mV, color {color}, {milliamperes} mA -> {shown!r}"
+            print(f"digit-string rounding: {millivolts} mV, LED {float(LED_V[color])} V, {milliamperes} mA -> {shown!r}"
                   f" (%.2f: {printf!r}, value {float(value)!r})")
 
 
@@ -209,20 +224,22 @@ def find_bit_traps():
     while min(found.values()) < 3:
         millivolts = rng.choice([rng.randint(-20000, 20000), rng.randint(8192000, 16384000),
                                  rng.randint(INT32_MIN, INT32_MAX)])
-        milliamperes, color = rng.choice([rng.randint(1, 300), rng.randint(-300, -1)]), rng.randrange(3)
+        milliamperes, color = rng.choice([rng.randint(1, 300), rng.randint(-300, -1)]), rng.randrange(len(LED_V))
         right = double_bits(*resistance(millivolts, LED_V[color], milliamperes))
         for name, how in wrong.items():
             bits = double_bits(*resistance(millivolts, LED_V[color], milliamperes, **how))
             if bits != right and found[name] < 3:
                 found[name] += 1
-                print(f"{name}: {millivolts} mV, color {color}, {milliamperes} mA -> {right:#018x}"
+                print(f"{name}: {millivolts} mV, LED {float(LED_V[color])} V, {milliamperes} mA -> {right:#018x}"
                       f" (wrong: {bits:#018x})")
 
 
 if __name__ == "__main__":
-    if sys.argv[1:] == ["--find-traps"]:
+    if len(sys.argv) == 3 and sys.argv[1] == "--find-traps":
+        load_presets(sys.argv[2])
         find_traps()
-    elif sys.argv[1:] == ["--find-bit-traps"]:
+    elif len(sys.argv) == 3 and sys.argv[1] == "--find-bit-traps":
+        load_presets(sys.argv[2])
         find_bit_traps()
     elif len(sys.argv) >= 2:
         sys.exit(differential(sys.argv[1], int(sys.argv[2]) if len(sys.argv) >= 3 else 50000,

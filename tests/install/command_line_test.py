@@ -44,6 +44,11 @@ CASES = [
     # platform started, with other options of Qt before them.
     (["-nograb", "-style", "fusion", "-display", ":9998"], {"DISPLAY": ":9999"}, 1, None,
      'tried the X display ":9998"'),
+    # Qt takes these three with their value after "=" too, with one dash or
+    # two; no other of its options.
+    (["-style=fusion", "--stylesheet=look.qss", "-qmljsdebugger=port:1234", "-display", ":9998"],
+     {"DISPLAY": ":9999"}, 1, None, 'tried the X display ":9998"'),
+    (["--style=fusion"], {"DISPLAY": ":9999"}, 1, None, 'tried the X display ":9999"'),
     (["--platform", "ledovar-none"], {}, 1, None, 'the window platform "ledovar-none" did not start'),
 ]
 

@@ -10,6 +10,7 @@ Settings (CTest gives them): LEDOVAR_INSTALL ("destdir" or "deb") and
 LEDOVAR_BUILD, the build folder."""
 import os
 import re
+import signal
 import struct
 import subprocess
 import tempfile
@@ -48,6 +49,15 @@ def files_under(root, skip=None):
 
 def run(*argv, **options):
     return subprocess.run(argv, capture_output=True, text=True, **options)
+
+
+def running(pid):
+    """Whether the process is there and has not ended (a zombie has)."""
+    try:
+        with open(f"/proc/{pid}/stat", encoding="utf-8") as stat:
+            return stat.read().rsplit(") ", 1)[-1][0] != "Z"
+    except FileNotFoundError:
+        return False
 
 
 def manifest_state(build):
@@ -152,22 +162,49 @@ class Install(unittest.TestCase):
                         f"{sorted(got)}")
 
     def check_it_starts(self, root):
+        """Started from its desktop entry as a desktop's launcher starts it
+        (GIO's, as GNOME's does): its Exec found on the PATH, no terminal
+        asked for, it shows its window, tied to the entry, and keeps
+        running."""
         program = os.path.join(root, "usr/bin/ledovar")
+        desktop = os.path.join(root, f"usr/share/applications/{APP_ID}.desktop")
+        with open(desktop, encoding="utf-8") as entry:
+            keys = dict(re.findall(r"^([A-Za-z]+)=(.*)$", entry.read(), re.MULTILINE))
+        # What a menu reads to leave an entry out.
+        self.assertTrue(keys.get("NoDisplay", "false") == "false" and keys.get("Hidden", "false") == "false"
+                        and "OnlyShowIn" not in keys and "NotShowIn" not in keys,
+                        f"the desktop entry is shown in every desktop's menu: {keys}")
         with PrivateSession(prefix="ledovar-installed-") as session:
-            app = session.start([program])
+            # Into a file: the program keeps the launcher's output open.
+            output = os.path.join(session.folder, "launched.log")
+            with open(output, "w") as log:
+                launcher = subprocess.run(["gio", "launch", desktop], stdin=subprocess.DEVNULL,
+                                          stdout=log, stderr=log, timeout=30, env=dict(
+                                              session.env, PATH=os.path.join(root, "usr/bin") + ":"
+                                              + session.env["PATH"]))
+            with open(output, encoding="utf-8", errors="replace") as log:
+                self.assertTrue(launcher.returncode == 0,
+                                "a launcher starts it from its desktop entry " + log.read())
             self.assertTrue(wait_for(lambda: window_titles(session) == ["Ledovar"]),
-                            f"the installed {program.split('/', 3)[-1]} starts and shows its window")
-            self.assertTrue(app.poll() is None, "and keeps running")
-            # A desktop ties the window to its entry (its icon, the launch
-            # feedback ending) by the entry's StartupWMClass, one of the two
-            # names of the window's WM_CLASS.
-            shown = session.run("xprop", "-id", window_id(session, "Ledovar"), "WM_CLASS")
-            names = re.findall(r'"([^"]*)"', shown)
-            with open(os.path.join(root, f"usr/share/applications/{APP_ID}.desktop"),
-                      encoding="utf-8") as entry:
-                wanted = re.findall(r"^StartupWMClass=(.*)$", entry.read(), re.MULTILINE)
-            self.assertTrue(len(wanted) == 1 and wanted[0] in names,
-                            f"the desktop entry's StartupWMClass {wanted} names the window, {names}")
+                            f"the installed {program.split('/', 3)[-1]} shows its window, and nothing else: "
+                            f"{window_titles(session)}")
+            window = window_id(session, "Ledovar")
+            pid = int(session.run("xprop", "-id", window, "_NET_WM_PID").split("=")[-1])
+            try:
+                self.assertEqual(os.path.realpath(f"/proc/{pid}/exe"), os.path.realpath(program),
+                                 "the window is the installed program's")
+                self.assertTrue(running(pid), "and it keeps running")
+                # A desktop ties the window to its entry (its icon, the launch
+                # feedback ending) by the entry's StartupWMClass, one of the two
+                # names of the window's WM_CLASS.
+                names = re.findall(r'"([^"]*)"', session.run("xprop", "-id", window, "WM_CLASS"))
+                self.assertTrue(keys.get("StartupWMClass") in names,
+                                f"the desktop entry's StartupWMClass {keys.get('StartupWMClass')} "
+                                f"names the window, {names}")
+            finally:
+                # Not a child of this test: the launcher started it.
+                os.kill(pid, signal.SIGTERM)
+                wait_for(lambda: not running(pid))
 
     def test_destdir(self):
         build = setting("LEDOVAR_BUILD")

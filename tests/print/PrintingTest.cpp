@@ -30,8 +30,13 @@ namespace {
 CalculatorWindow* calculator = nullptr;
 
 constexpr int kDeadlineMs = 5000;
+constexpr qint64 kCancelAllowanceMs = PrintSystem::kCancelAllowance.count();
+static_assert(kCancelAllowanceMs > 1500, "a server answering 1.5 s late still gets the cancel");
 // The longest a window may leave an event unanswered.
 constexpr qint64 kLongestStallMs = 100;
+// How far a printed picture's mean colour over a few pixels may stray from
+// the window's, drawn again at another resolution.
+constexpr int kMeanColourError = 48;
 
 Printer* printer = nullptr;  // the one the pinout window prints with
 
@@ -159,7 +164,8 @@ private slots:
         QTest::addColumn<QRectF>("picture");   // mm from the paper's top-left
         // 150 × 185 pixels at 96 per inch: 39.69 × 48.95 mm, at the printable
         // area's top-left (18 pt, 36 pt: 6.35 mm, 12.70 mm), unless it does
-        // not fit.
+        // not fit; the same from a screen at 150 or 200 %, where the window
+        // has 1.5 or 2 times as many device pixels.
         QTest::newRow("Letter") << "Letter"
                                 << "612 x 792 pts (letter)" << QRectF(6.35, 12.70, 39.69, 48.95);
         QTest::newRow("A4") << "A4"
@@ -196,14 +202,7 @@ private slots:
                  qPrintable(info));
         QVERIFY(!info.contains(QRegularExpression("Title: +\\S")));  // no document name
 
-        QTemporaryDir images;
-        constexpr int kDpi = 300;
-        tool("pdftoppm",
-             {"-r", QString::number(kDpi), "-png", "-singlefile", output, images.filePath("page")});
-        const QImage page =
-            QImage(images.filePath("page.png")).convertToFormat(QImage::Format_RGB32);
-        QVERIFY(!page.isNull());
-        const QRectF inked = inkedMillimetres(page, kDpi);
+        const QRectF inked = pictureOnPage(output);
         const auto near = [](qreal a, qreal b) { return std::abs(a - b) <= 0.3; };
         QVERIFY2(near(inked.left(), picture.left()) && near(inked.top(), picture.top()) &&
                      near(inked.width(), picture.width()) && near(inked.height(), picture.height()),
@@ -213,14 +212,41 @@ private slots:
                                 .arg(inked.width())
                                 .arg(inked.height())));
 
-        // The page holds the window's own rendering, pixel for pixel.
+        // The document holds the window's own rendering, pixel for pixel, at
+        // the screen's resolution.
+        const QImage window =
+            calculator->pinoutWindow()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QTemporaryDir images;
         tool("pdfimages", {"-png", output, images.filePath("image")});
-        const QImage printed(images.filePath("image-000.png"));
-        QCOMPARE(printed.size(), QSize(150, 185));
-        QCOMPARE(
-            printed.convertToFormat(QImage::Format_RGB32),
-            calculator->pinoutWindow()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        QImage pixels = window;
+        pixels.setDevicePixelRatio(1);
+        QCOMPARE(QImage(images.filePath("image-000.png")).convertToFormat(QImage::Format_RGB32),
+                 pixels);
         QVERIFY(!QFile::exists(images.filePath("image-001.png")));
+        // And the page shows it the right way up: where the picture lies, the
+        // page drawn at about the window's resolution holds the window's
+        // image, compared by the mean colour of each 10 × 10 pixels.
+        const int dpi = qRound(window.width() * 25.4 / picture.width());
+        const QRect place =
+            QRectF(picture.topLeft() * dpi / 25.4, picture.size() * dpi / 25.4).toRect();
+        const QSize cells = (QSizeF(window.size()) / (10 * window.devicePixelRatio())).toSize();
+        const auto mean = [&cells](const QImage& image) {
+            return image.scaled(cells, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        };
+        const QImage shown = mean(pageImage(output, dpi).copy(place)), own = mean(window);
+        int unlike = 0;
+        for (int y = 0; y < cells.height(); ++y)
+            for (int x = 0; x < cells.width(); ++x) {
+                const QRgb a = shown.pixel(x, y), b = own.pixel(x, y);
+                if (std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))}) > kMeanColourError)
+                    ++unlike;
+            }
+        QVERIFY2(unlike == 0,
+                 qPrintable(QStringLiteral("%1 of %2 places unlike the window at %3 dpi")
+                                .arg(unlike)
+                                .arg(cells.width() * cells.height())
+                                .arg(dpi)));
         QVERIFY(calculator->pinoutWindow()->isVisible());
     }
 
@@ -466,7 +492,7 @@ private slots:
                 gate.holdAll();
                 // The server answers again 1.5 s after the deadline: later
                 // than libcups's own 1 s wait for a request's go-ahead, within
-                // the 2 s the printer gives the cancellation.
+                // the time the printer gives the cancellation.
                 QTest::qWait(std::max<qint64>(0, kDeadlineMs + 1500 - clock.elapsed()));
                 gate.open();
                 QVERIFY(printEnded());
@@ -477,7 +503,7 @@ private slots:
         qInfo("reported after %lld ms, ended after %lld ms", reportedAfter, endedAfter);
         QCOMPARE(answer.text, QStringLiteral("The print server does not answer."));
         QVERIFY(reportedAfter >= kDeadlineMs);
-        QVERIFY(endedAfter < kDeadlineMs + 2000 + 1000);
+        QVERIFY(endedAfter < kDeadlineMs + kCancelAllowanceMs + 1000);
         // Nothing printed, nothing left waiting (a cancelled job stays in the
         // server's history).
         const JobCounts after = settledJobCounts();

@@ -5,8 +5,9 @@ and the job prints; or, when the server drops it, the program says so on its
 standard error stream.  The real program on a private Xvfb, its print server
 behind a gate that holds every connection until the test opens or drops it.
 
-Settings (CTest gives them): LEDOVAR_PROGRAM and the private print server's,
-from cups_server.py run."""
+Settings (CTest gives them): LEDOVAR_PROGRAM, LEDOVAR_PRINT_DEADLINE_MS,
+LEDOVAR_PRINT_CANCEL_ALLOWANCE_MS and the private print server's, from
+cups_server.py run."""
 import os
 import select
 import socket
@@ -15,11 +16,15 @@ import time
 import unittest
 
 from support import printing
-from support.scenario import PINOUT_TITLE, program
+from support.scenario import PINOUT_TITLE, program, setting
 from support.xsession import (PrivateSession, exit_status, focus_main_window, focus_window, key,
                               wait_for, window_titles)
 
 SERVER = os.environ["CUPS_SERVER"]
+# How long the program gives the print server to take a job, and cancelling a
+# failed one after that (s).
+DEADLINE = int(setting("LEDOVAR_PRINT_DEADLINE_MS")) / 1000
+CANCEL_ALLOWANCE = int(setting("LEDOVAR_PRINT_CANCEL_ALLOWANCE_MS")) / 1000
 
 
 class Gate:
@@ -107,8 +112,8 @@ class QuitDuringJob(unittest.TestCase):
                         "the program waits for its job")
 
         getattr(gate, gate_action)()
-        # The print server's deadline, 15 s from Alt+T, bounds the wait.
-        status = exit_status(started, 30)
+        # The print server's deadline from Alt+T bounds the wait.
+        status = exit_status(started, 2 * DEADLINE)
         seconds = time.monotonic() - pressed
         if status is None:
             session.end(started)
@@ -135,7 +140,9 @@ class QuitDuringJob(unittest.TestCase):
         # at its deadline.
         status, seconds, errors, _ = self.quit_during_job("hold")
         self.assertEqual(status, 0, "with a silent server it ends")
-        self.assertTrue(15 <= seconds <= 17.5, f"15 to 17.5 s after Alt+T ({seconds:.1f} s)")
+        latest = DEADLINE + CANCEL_ALLOWANCE + 0.5
+        self.assertTrue(DEADLINE <= seconds <= latest,
+                        f"{DEADLINE} to {latest} s after Alt+T ({seconds:.1f} s)")
         self.assertIn("ledovar: The print server does not answer.\n", errors,
                       "and says on its standard error that the server does not answer")
 

@@ -28,12 +28,18 @@ QRectF inkedMillimetres(const QImage& page, qreal dpi) {
     return QRectF(left * mm, top * mm, (right + 1 - left) * mm, (bottom + 1 - top) * mm);
 }
 
-QRectF pictureOnPage(const QString& pdf) {
+QImage pageImage(const QString& pdf, int dpi) {
     QTemporaryDir images;
+    // Cairo draws a picture at one page pixel per picture pixel as it is,
+    // where poppler's own drawing smooths it.
+    tool("pdftocairo",
+         {"-r", QString::number(dpi), "-png", "-singlefile", pdf, images.filePath("page")});
+    return QImage(images.filePath("page.png")).convertToFormat(QImage::Format_RGB32);
+}
+
+QRectF pictureOnPage(const QString& pdf) {
     constexpr int kDpi = 300;
-    tool("pdftoppm",
-         {"-r", QString::number(kDpi), "-png", "-singlefile", pdf, images.filePath("page")});
-    const QImage page = QImage(images.filePath("page.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage page = pageImage(pdf, kDpi);
     return page.isNull() ? QRectF() : inkedMillimetres(page, kDpi);
 }
 

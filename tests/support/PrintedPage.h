@@ -14,6 +14,9 @@ QString tool(const QString& program, const QStringList& arguments);
 // The smallest rectangle around whatever is not white, in millimetres.
 QRectF inkedMillimetres(const QImage& page, qreal dpi);
 
+// The first page of a PDF drawn at `dpi` pixels per inch.
+QImage pageImage(const QString& pdf, int dpi);
+
 // The picture's place on the first page of a PDF, in millimetres from the
 // paper's top-left.
 QRectF pictureOnPage(const QString& pdf);

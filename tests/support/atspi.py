@@ -5,6 +5,8 @@ import json
 import os
 import subprocess
 
+from support.xsession import wait_for
+
 # The folder `support` is imported from, for the child process.
 _IMPORT_ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -41,17 +43,25 @@ def result_line(session):
     return _ask(session, {"do": "result_line"}) or ""
 
 
+def _act(session, request, seconds=10):
+    """Asks for an action on a control until it is done, as a user waits for
+    the control to be there; whether it was done within `seconds`.  A query
+    also fails when an object goes away while the tree is walked (a closed
+    message box is deleted a second later); it has then done nothing."""
+    return bool(wait_for(lambda: _ask(session, request), seconds))
+
+
 def press(session, window, control, having=None):
     """Presses the named button, or checks the named option, of the window
     with this title (and with something named `having` in it, where two
-    share the title)."""
-    return _ask(session, {"do": "press", "window": window, "control": control, "having": having})
+    share the title); whether it was done."""
+    return _act(session, {"do": "press", "window": window, "control": control, "having": having})
 
 
 def type_text(session, window, control, text):
-    """Replaces the text of the named edit field."""
-    return _ask(session, {"do": "type", "window": window, "control": control, "text": text})
+    """Replaces the text of the named edit field; whether it was done."""
+    return _act(session, {"do": "type", "window": window, "control": control, "text": text})
 
 
 def focus(session, window, control):
-    return _ask(session, {"do": "focus", "window": window, "control": control})
+    return _act(session, {"do": "focus", "window": window, "control": control})

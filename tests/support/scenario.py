@@ -2,6 +2,7 @@
 environment, a walk through one run of the program as a unittest.TestCase,
 and the quit walk that ends that run."""
 import os
+import sys
 import unittest
 
 from support.xsession import (PrivateSession, exit_status, focus_main_window, key, wait_for,
@@ -41,6 +42,22 @@ class ProgramWalk(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.session = cls.enterClassContext(PrivateSession(**cls.session_options))
+
+    def run(self, result=None):
+        """Runs the step; when it fails, keeps the compositor's log of the
+        session, if it has one, to tell what the program asked and was sent."""
+        if result is None:
+            return super().run(result)
+        failed = len(result.failures) + len(result.errors)
+        super().run(result)
+        if len(result.failures) + len(result.errors) > failed:
+            try:
+                kept = self.session.keep_wayland_log()
+                if kept:
+                    print(f"The compositor's log is kept in {kept}", file=sys.stderr)
+            except OSError as error:  # a folder it cannot write to
+                print(f"The compositor's log could not be kept: {error}", file=sys.stderr)
+        return result
 
     def press(self, *keys):
         key(self.session, *keys)

@@ -25,20 +25,24 @@ def screenshot(session, window):
     return Image.open(io.BytesIO(png)).convert("RGB")
 
 
-def drawn_screenshot(session, window, seconds=10, interval=0.1):
-    """The window's pixels once it has been drawn: Wine maps a window before
-    the program has painted it, and shows it black until then.  Taken again
-    until two shots `interval` apart agree and show more than one colour, as
-    long as `seconds` allow; the last shot otherwise."""
-    deadline = time.monotonic() + seconds
-    shot = screenshot(session, window)
-    while time.monotonic() < deadline:
-        time.sleep(interval)
-        previous, shot = shot, screenshot(session, window)
+def settled_screenshot(session, window, seconds=10):
+    """The window's pixels once two screenshots 0.2 s apart agree, or None:
+    a window just mapped may not be drawn yet (Wine shows it black first, all
+    of one colour, which no drawn window is)."""
+    def settled():
+        before = screenshot(session, window)
+        time.sleep(0.2)
+        after = screenshot(session, window)
         # getcolors(1) is None: more than one colour.
-        if shot.tobytes() == previous.tobytes() and shot.getcolors(1) is None:
-            break
-    return shot
+        return after if after.tobytes() == before.tobytes() and after.getcolors(1) is None \
+            else None
+
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        image = settled()
+        if image:
+            return image
+    return None
 
 
 def window_icons(session, window):
@@ -105,35 +109,46 @@ def ink_box(image, box):
 def font_width(text, family, pixels):
     """The width of the ink of the text (without its mnemonic's &) set black
     on white in the family's regular and bold faces (the files fontconfig
-    gives), as ink_box measures it."""
+    gives), as ink_box measures it.  A size between whole pixels (a display
+    scale's 13.75) is set four times as large and its width divided by four:
+    Pillow takes whole sizes only."""
     widths = []
     text = text.replace("&", "")
+    magnified = 1 if pixels == int(pixels) else 4
+    size = round(pixels * magnified)
     for style in ("", ":bold"):
         path = subprocess.run(["fc-match", "-f", "%{file}", family + style], capture_output=True,
                               text=True, check=True).stdout
-        font = ImageFont.truetype(path, pixels)
-        canvas = Image.new("RGB", (int(font.getlength(text)) + 2 * pixels, 3 * pixels), "white")
-        ImageDraw.Draw(canvas).text((pixels, pixels), text, font=font, fill="black")
+        font = ImageFont.truetype(path, size)
+        canvas = Image.new("RGB", (int(font.getlength(text)) + 2 * size, 3 * size), "white")
+        ImageDraw.Draw(canvas).text((size, size), text, font=font, fill="black")
         ink = ink_box(canvas, (0, 0, canvas.width, canvas.height))
-        widths.append(ink[2] - ink[0] if ink else 0)
+        widths.append(round((ink[2] - ink[0]) / magnified) if ink else 0)
     return widths
 
 
-def cut_captions(image, controls, family, pixels, focused=None):
+def scaled_box(box, scale):
+    """A box of the design placed on a screen of this display scale, in
+    whole pixels."""
+    return tuple(int(edge * scale + 0.5) for edge in box)
+
+
+def cut_captions(image, controls, family, pixels, focused=None, scale=1):
     """The captions that the window does not show whole, each with the
     reason.  A one-line caption's ink must be as wide as its text set in the
     family at that size, bold or not, with the focus frame around it on the
     `focused` control: one cut off at its control's edge is narrower, one in
     a wider face is wider.  Windows' hinting draws small text up to 3 pixels
     narrower than FreeType.  A wrapping text's last line must end above its
-    control's bottom edge."""
+    control's bottom edge.  At a display `scale`, the controls, the font and
+    these allowances are that many times as large."""
     cut = []
     for kind, name, box, text, wraps in controls:
         if kind not in CAPTIONED or not text:
             continue
-        left, top, right, bottom = box
+        left, top, right, bottom = scaled_box(box, scale)
         if kind != "QLabel":
-            left += INDICATOR  # the option's circle or the box's square
+            left += round(INDICATOR * scale)  # the option's circle or the box's square
         ink = ink_box(image, (left, top, right, bottom))
         if not ink:
             cut.append(f"{name}: nothing shown of {text!r}")
@@ -141,10 +156,10 @@ def cut_captions(image, controls, family, pixels, focused=None):
             if ink[3] >= bottom - 1:
                 cut.append(f"{name}: its text runs to the bottom edge")
         else:
-            regular, bold = font_width(text, family, pixels)
+            regular, bold = font_width(text, family, pixels * scale)
             shown = ink[2] - ink[0]
             frame = FOCUS_FRAME if name == focused else 0
-            if not regular - 4 <= shown <= bold + 2 + frame:
+            if not regular - 4 * scale <= shown <= bold + (2 + frame) * scale:
                 cut.append(f"{name}: {shown} pixels of ink for {text!r}, "
                            f"{regular} ({bold} in bold) in {family}")
     return cut

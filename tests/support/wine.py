@@ -16,6 +16,9 @@ import shutil
 import subprocess
 import tempfile
 
+# The face the program's windows are set in under Wine, and its size.
+WINDOW_FONT = ("Carlito", 11)
+
 # No Mono or Gecko installer dialogs, no menu entries written into the
 # desktop folders of whoever runs the tests.
 DLL_OVERRIDES = "mscoree,mshtml=;winemenubuilder.exe=d"

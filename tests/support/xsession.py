@@ -11,6 +11,7 @@ import os
 import random
 import re
 import shlex
+import shutil
 import signal
 import subprocess
 import tempfile
@@ -56,8 +57,8 @@ class Session:
         self.processes.append(process)
         return process
 
-    def start_display(self):
-        """A private Xvfb on a display number drawn from a high range.  The
+    def start_display(self, size=(1024, 768)):
+        """A private Xvfb, of this size, on a display number drawn from a high range.  The
         lowest free number, which Xvfb would take itself, is often one that
         another test's Xvfb is just giving up, and that one's clean-up can
         remove the socket the new server has already put in its place.  No
@@ -68,7 +69,7 @@ class Session:
             number = random.randrange(100, 30000)
             read, write = os.pipe()
             xvfb = self.start(["Xvfb", f":{number}", "-displayfd", str(write), "-screen", "0",
-                               "1024x768x24", "-nolisten", "tcp", "-noreset",
+                               f"{size[0]}x{size[1]}x24", "-nolisten", "tcp", "-noreset",
                                "-auth", os.path.join(self.folder, "xauth")],
                               pass_fds=(write,), stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
@@ -273,6 +274,16 @@ class Session:
         return max(((surface, place) for surface, shown, place in self.toplevel_views()
                     if shown == title), default=(None, None))[1]
 
+    def keep_wayland_log(self):
+        """A copy of the compositor's log, if it has one, in the current
+        folder (the test's own build folder under CTest): its path, or None."""
+        log = getattr(self, "wayland_log", None)
+        if not log or not os.path.exists(log):
+            return None
+        kept = os.path.abspath(os.path.basename(self.folder) + "-weston.log")
+        shutil.copyfile(log, kept)
+        return kept
+
     def read_wayland_log(self):
         try:
             with open(self.wayland_log, encoding="utf-8", errors="replace") as log:
@@ -288,11 +299,12 @@ class PrivateSession:
     the display.  With wayland="headless", a headless Wayland compositor
     stands in for the X display; with wayland="nested", it runs in the X
     display and takes its keyboard and pointer; with kiosk, it runs its kiosk
-    shell (Session.start_wayland)."""
+    shell (Session.start_wayland).  The X screen is `screen` (width, height)
+    pixels."""
 
     def __init__(self, accessibility=False, prefix="ledovar-session-", window_manager=False,
-                 wayland=False, kiosk=False):
-        self.accessibility, self.prefix = accessibility, prefix
+                 wayland=False, kiosk=False, screen=(1024, 768)):
+        self.accessibility, self.prefix, self.screen = accessibility, prefix, screen
         self.window_manager, self.wayland, self.kiosk = window_manager, wayland, kiosk
 
     def __enter__(self):
@@ -302,7 +314,7 @@ class PrivateSession:
         self.session = Session(self.folder.name)
         try:
             if self.wayland != "headless":
-                self.session.start_display()
+                self.session.start_display(self.screen)
             if self.wayland:
                 self.session.start_wayland(nested=self.wayland == "nested", kiosk=self.kiosk)
             if self.window_manager:

@@ -49,15 +49,14 @@ private slots:
             QAccessibleTextInterface* text =
                 QAccessible::queryAccessibleInterface(label)->textInterface();
             QVERIFY(text);
-            QString whole;
-            int lines = 0;
+            QStringList lines;
             for (int offset = 0, start = 0, end = 0; offset < text->characterCount();
-                 offset = end, ++lines) {
+                 offset = end) {
                 const QString line =
                     text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
                 QCOMPARE(start, offset);
                 QVERIFY(end > start);
-                whole += line;
+                lines << line;
                 const QRect first = text->characterRect(start);
                 const int lastInk = start + int(line.trimmed().size()) - 1;
                 const QRect last = text->characterRect(lastInk);
@@ -67,8 +66,52 @@ private slots:
                          qPrintable(line));
                 QCOMPARE(text->offsetAtPoint(first.center()), start);
             }
-            QCOMPARE(whole, label->text());
-            QVERIFY2(lines >= 3, qPrintable(QString::number(lines)));
+            QCOMPARE(lines.join(QString()), label->text());
+            QVERIFY2(lines.size() >= 3, qPrintable(QString::number(lines.size())));
+
+            // The review keys, from anywhere in a line: the previous line,
+            // the next one, and nothing before the first or after the last.
+            for (int index = 0, offset = 0; index < lines.size();
+                 offset += int(lines[index].size()), ++index) {
+                const int within = offset + int(lines[index].size()) / 2;
+                int start = 0, end = 0;
+                QCOMPARE(text->textBeforeOffset(within, QAccessible::LineBoundary, &start, &end),
+                         index > 0 ? lines[index - 1] : QString());
+                QCOMPARE(text->textAfterOffset(within, QAccessible::LineBoundary, &start, &end),
+                         index + 1 < lines.size() ? lines[index + 1] : QString());
+            }
+        }
+    }
+
+    // A label's text is drawn centred in its height (the result line both
+    // ways): a character's extents, which a screen reader highlights and a
+    // magnifier follows, hold its ink there.
+    void centredLabelsCharactersLieOverTheirInk() {
+        QTest::keyClick(radio(calculator, "battery1500Option"), Qt::Key_Return);
+        for (const char* name : {"resultLine", "resultCaption"}) {
+            QLabel* shown = label(calculator, name);
+            shown->resize(shown->width(), 5 * shown->fontMetrics().height());
+            QVERIFY(shown->alignment() & Qt::AlignVCenter);
+            QAccessibleTextInterface* text =
+                QAccessible::queryAccessibleInterface(shown)->textInterface();
+            QRect characters;
+            for (int offset = 0; offset < text->characterCount(); ++offset)
+                characters |= text->characterRect(offset);
+            characters.translate(-shown->mapToGlobal(QPoint(0, 0)));
+
+            const QImage image = shown->grab().toImage();
+            const QRgb ground = image.pixel(0, 0);
+            QRect ink;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixel(x, y) != ground) ink |= QRect(x, y, 1, 1);
+            const qreal ratio = image.devicePixelRatio();
+            const QRect logicalInk(QPoint(int(ink.left() / ratio), int(ink.top() / ratio)),
+                                   QPoint(int(ink.right() / ratio), int(ink.bottom() / ratio)));
+            QString where;
+            QDebug(&where) << name << "ink" << logicalInk << "characters" << characters;
+            QVERIFY2(!ink.isEmpty() && characters.adjusted(-1, -1, 1, 1).contains(logicalInk),
+                     qPrintable(where));
         }
     }
 };

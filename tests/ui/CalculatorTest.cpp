@@ -2,6 +2,7 @@
 // options and custom fields, OK, the error box and the quit question.
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -10,6 +11,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <ctime>
 #include <functional>
 #include <utility>
@@ -17,7 +19,9 @@
 #include "CalculatorFixture.h"
 #include "Controls.h"
 #include "ModalAnswer.h"
+#include "Presets.h"
 #include "ui/ErrorBox.h"
+#include "ui/OptionButton.h"
 
 namespace {
 
@@ -33,6 +37,46 @@ QRadioButton* option(const QString& caption) {
     for (QRadioButton* radio : calculator->findChildren<QRadioButton*>())
         if (radio->text() == caption) return radio;
     return nullptr;
+}
+
+// Each option by its caption with what the program says it stands for: the
+// battery's or the LED's voltage in mV, the current in mA; a custom option
+// stands for its field.
+constexpr int kCustom = -1;
+struct StatedOption {
+    const char* group;
+    const char* caption;
+    int value;
+};
+constexpr StatedOption kStatedOptions[] = {
+    {"batteryBox", "1500 mV - tužková baterie", 1500},
+    {"batteryBox", "3000 mV - 2 tužkové baterie", 3000},
+    {"batteryBox", "4500 mV - plochá baterie", 4500},
+    {"batteryBox", "Jiné:", kCustom},
+    {"currentBox", "10 mA", 10},
+    {"currentBox", "15 mA", 15},
+    {"currentBox", "20 mA", 20},
+    {"currentBox", "Jiný:", kCustom},
+    {"colorBox", "Červená", 1650},
+    {"colorBox", "Žlutá", 2000},
+    {"colorBox", "Zelená", 3000},
+};
+
+// OK pressed, and the sentence it gives; or, where it brings up an error box,
+// that box's message, the box closed.
+QString calculated() {
+    QString error;
+    QTimer closer;
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [&error] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            error = "error box: " + box->text();
+            box->reject();
+        }
+    });
+    closer.start(0);
+    QTest::mouseClick(button(calculator, "okButton"), Qt::LeftButton);
+    return error.isEmpty() ? label(calculator, "resultLine")->text() : error;
 }
 
 }  // namespace
@@ -89,6 +133,84 @@ private slots:
         QTest::mouseClick(button(calculator, "okButton"), Qt::LeftButton);
         QCOMPARE(label(calculator, "resultLine")->text(),
                  "Odpor rezistoru je " + resistance + " Ohmů.");
+    }
+
+    // Each group offers every choice of the calculation once, each option
+    // stated above: an option the calculation does not know, a choice with no
+    // option, or two options for one choice fail.
+    void offersEachChoiceOfTheCalculationOnce_data() {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<int>("choices");
+        QTest::addColumn<int>("custom");
+        QTest::newRow("battery") << "batteryBox" << int(ledovar::kBatteryChoices)
+                                 << int(ledovar::bcCustom);
+        QTest::newRow("current") << "currentBox" << int(ledovar::kCurrentChoices)
+                                 << int(ledovar::ccCustom);
+        QTest::newRow("colour") << "colorBox" << int(ledovar::kLedColors) << kCustom;
+    }
+    void offersEachChoiceOfTheCalculationOnce() {
+        QFETCH(QString, group);
+        QFETCH(int, choices);
+        QFETCH(int, custom);
+        QStringList stated, offered;
+        QString customCaption;
+        for (const StatedOption& option : kStatedOptions) {
+            if (group != QLatin1String(option.group)) continue;
+            stated << QString::fromUtf8(option.caption);
+            if (option.value == kCustom) customCaption = stated.last();
+        }
+        QList<int> ids, expectedIds;
+        for (int id = 0; id < choices; ++id) expectedIds << id;
+        const QList<OptionButton*> options =
+            control(calculator, group.toLatin1().constData())->findChildren<OptionButton*>();
+        for (OptionButton* option : options) {
+            offered << option->text();
+            ids << option->choice();
+            QCOMPARE(option->group()->id(option), option->choice());
+            if (option->text() == customCaption) QCOMPARE(option->choice(), custom);
+        }
+        QCOMPARE(customCaption.isEmpty(), custom == kCustom);
+        stated.sort();
+        offered.sort();
+        QCOMPARE(offered, stated);
+        std::sort(ids.begin(), ids.end());
+        QCOMPARE(ids, expectedIds);
+    }
+
+    // Each preset option computes with its own value: a battery or a current
+    // as its custom option given that value does; a colour gives 10 ohms from
+    // a battery 100 mV above its voltage (from one of the very voltage, the
+    // voltage's rounding to a double decides between " 0.00" and "-0.00").
+    void eachOptionComputesWithItsOwnValue_data() {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("value");
+        for (const StatedOption& option : kStatedOptions)
+            if (option.value != kCustom)
+                QTest::newRow(option.caption) << QString::fromLatin1(option.group)
+                                              << QString::fromUtf8(option.caption) << option.value;
+    }
+    void eachOptionComputesWithItsOwnValue() {
+        QFETCH(QString, group);
+        QFETCH(QString, caption);
+        QFETCH(int, value);
+        QRadioButton* picked = option(caption);
+        QVERIFY(picked);
+        if (group == "colorBox") {
+            // 100 mV over the LED at the 10 mA checked at start.
+            radio(calculator, "customVoltageOption")->click();
+            edit(calculator, "customVoltageEdit")->setText(QString::number(value + 100));
+            picked->click();
+            QCOMPARE(calculated(), QStringLiteral("Odpor rezistoru je 10.00 Ohmů."));
+            return;
+        }
+        const QString text = QString::number(value);
+        const bool battery = group == "batteryBox";
+        radio(calculator, battery ? "customVoltageOption" : "customCurrentOption")->click();
+        edit(calculator, battery ? "customVoltageEdit" : "customCurrentEdit")->setText(text);
+        const QString custom = calculated();
+        picked->click();
+        QCOMPARE(calculated(), custom);
     }
 
     // An option takes a click anywhere in its designed rectangle, not only on
@@ -294,6 +416,29 @@ private slots:
                     Qt::Key_Return);
         QVERIFY(!calculator->isVisible());
         QCOMPARE(finished.count(), 1);
+    }
+
+    // Only Esc itself asks: with a modifier it is another key, which the
+    // calculator leaves alone.
+    void escWithAModifierAsksNothing_data() {
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Shift+Esc") << Qt::KeyboardModifiers(Qt::ShiftModifier);
+        QTest::newRow("Ctrl+Esc") << Qt::KeyboardModifiers(Qt::ControlModifier);
+    }
+    void escWithAModifierAsksNothing() {
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QStringList asked;
+        QTimer answerer;  // a question asked all the same is answered No
+        connect(&answerer, &QTimer::timeout, [&asked] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked << box->text();
+                box->reject();
+            }
+        });
+        answerer.start(1);
+        QTest::keyClick(radio(calculator, "battery1500Option"), Qt::Key_Escape, modifiers);
+        QVERIFY2(asked.isEmpty(), qPrintable(asked.join("; ")));
+        QVERIFY(calculator->isVisible());
     }
 
     // Yes to the quit question ends the program's event loop, with the

@@ -132,8 +132,10 @@ private slots:
             const QPoint off = window->frameGeometry().center() - screen.center();
             return qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1;
         };
-        // Dragged by the user: the window system reports the new place.
-        const QPoint dragged = screen.topLeft() + QPoint(13, 27);
+        // Dragged by the user: the window system reports the new place, one
+        // in whole screen pixels at every display scale (125 % has them every
+        // 4 window pixels).
+        const QPoint dragged = screen.topLeft() + QPoint(16, 28);
         const auto drag = [&dragged](QWidget* window) {
             window->windowHandle()->setFramePosition(dragged);
             QTRY_COMPARE(window->frameGeometry().topLeft(), dragged);

@@ -1,15 +1,18 @@
 // How the windows look on the offscreen platform: the designed geometry and
 // tab order, fonts, captions that fit, colours, tooltips, pictures and icons.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QtTest>
+#include <algorithm>
 #include <limits>
 #include <tuple>
 #include <utility>
@@ -18,6 +21,26 @@
 #include "Controls.h"
 #include "ModalAnswer.h"
 #include "look/DesignedColors.h"
+
+namespace {
+
+// The mean difference of two images' channels, 0 to 255, the first scaled
+// smoothly to the second's size.
+double Difference(QImage first, QImage second) {
+    first = first.scaled(second.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    second = second.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    double sum = 0;
+    for (int y = 0; y < second.height(); ++y)
+        for (int x = 0; x < second.width(); ++x) {
+            const QRgb a = first.pixel(x, y), b = second.pixel(x, y);
+            sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                   std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b));
+        }
+    return sum / (4.0 * second.width() * second.height());
+}
+
+}  // namespace
 
 class LookTest : public CalculatorFixture {
     Q_OBJECT
@@ -111,6 +134,30 @@ private slots:
                  QKeySequence(QStringLiteral("Alt+K")));
         QCOMPARE(edit(calculator, "customVoltageEdit")->maxLength(),
                  std::numeric_limits<int>::max());
+    }
+
+    // Every option, also one the geometry above does not name, sits in its
+    // group's column: each 24 pixels below the one before, from the top, 17
+    // pixels high, all inside the group.
+    void everyOptionStacksInItsGroupsColumn_data() {
+        QTest::addColumn<QString>("group");
+        for (const char* group : {"batteryBox", "currentBox", "colorBox"})
+            QTest::newRow(group) << QString::fromLatin1(group);
+    }
+    void everyOptionStacksInItsGroupsColumn() {
+        QFETCH(QString, group);
+        const QWidget* box = control(calculator, group.toLatin1().constData());
+        QList<QRadioButton*> options = box->findChildren<QRadioButton*>();
+        QVERIFY(!options.isEmpty());
+        std::sort(options.begin(), options.end(),
+                  [](const QRadioButton* a, const QRadioButton* b) { return a->y() < b->y(); });
+        for (qsizetype i = 0; i < options.size(); ++i) {
+            const QRect place = options[i]->geometry();
+            QCOMPARE(place.x(), options.first()->x());
+            QCOMPARE(place.y(), 24 + 24 * int(i));
+            QCOMPARE(place.height(), 17);
+            QVERIFY2(box->rect().contains(place), qPrintable(options[i]->objectName()));
+        }
     }
 
     // Shift+Tab, like Tab, stops at each group's checked option, also at a
@@ -263,6 +310,36 @@ private slots:
         }
     }
 
+    // Qt 6.8's GTK theme greys an inactive window's texts until they no
+    // longer read (2.9:1 in Adwaita): behind another window, every text of
+    // the calculator still reads, in the colour it has when active.
+    void inactiveWindowsTextsReadWhereTheThemeGreysThem() {
+        const QPalette desktop = QApplication::palette();
+        QPalette greyed = desktop;
+        const QColor grey(0x91, 0x91, 0x91);
+        for (const QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            greyed.setColor(QPalette::Inactive, role, grey);
+        QVERIFY(ContrastRatio(grey, greyed.color(QPalette::Inactive, QPalette::Window)) < 3);
+        QApplication::setPalette(greyed);
+        const auto restore = qScopeGuard([&desktop] { QApplication::setPalette(desktop); });
+        CalculatorWindow greyedWindow(printer_);
+        greyedWindow.ensurePolished();
+        QStringList unreadable;
+        for (QWidget* widget : greyedWindow.findChildren<QWidget*>()) {
+            if (widget->window() != &greyedWindow ||
+                !(qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget)))
+                continue;
+            const QPalette& shown = widget->palette();
+            const QColor ink = shown.color(QPalette::Inactive, widget->foregroundRole());
+            if (ContrastRatio(ink, shown.color(QPalette::Inactive, widget->backgroundRole())) <
+                    4.5 ||
+                ink != shown.color(QPalette::Active, widget->foregroundRole()))
+                unreadable << widget->objectName();
+        }
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(", ")));
+    }
+
     void helpTextReadsAsOnePassageWithNothingHidden() {
         // The first paragraph must end above the second, which must fit its own area.
         QLabel* firstParagraph = label(helpWindow(), "firstParagraph");
@@ -317,10 +394,12 @@ private slots:
         QCOMPARE(button(calculator, "okButton")->geometry(),
                  QRect(0, 136, 457, 25));  // logical pixels
 
-        // The pictures are drawn for the screen's resolution, not scaled up.
-        const QString suffix = ratio == 2 ? QStringLiteral("@2x.png") : QStringLiteral(".png");
+        // The pictures are drawn for the screen's resolution, not scaled up:
+        // above 100 % from the @2x ones, scaled down where the screen has
+        // fewer pixels than they.
+        const QString suffix = ratio > 1 ? QStringLiteral("@2x.png") : QStringLiteral(".png");
         const QPixmap pinout = label(pinoutWindow(), "picture")->pixmap();
-        QCOMPARE(pinout.devicePixelRatio(), ratio);
+        QCOMPARE(pinout.devicePixelRatio(), ratio > 1 ? 2.0 : 1.0);
         QCOMPARE(pinout.toImage().convertToFormat(QImage::Format_RGB32),
                  QImage(":/led-pinout" + suffix).convertToFormat(QImage::Format_RGB32));
         const QList<std::pair<QPushButton*, QString>> glyphs{
@@ -335,10 +414,25 @@ private slots:
         };
         for (const auto& [button, name] : glyphs) {
             const QPixmap glyph = button->icon().pixmap(button->iconSize(), ratio);
-            QCOMPARE(glyph.devicePixelRatio(), ratio);
-            QCOMPARE(
-                glyph.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                QImage(":/" + name + suffix).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            QVERIFY2(glyph.width() >= button->iconSize().width() * ratio &&
+                         glyph.height() >= button->iconSize().height() * ratio,
+                     qPrintable(name));
+            const QImage picture(":/" + name + suffix);
+            if (glyph.size() == picture.size()) {  // at 100 and 200 %, the picture itself
+                QCOMPARE(glyph.devicePixelRatio(), ratio);
+                QCOMPARE(glyph.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                         picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+                continue;
+            }
+            // Between them the @2x picture scaled down: far nearer to it than
+            // to the small one scaled up.
+            const double fromLarge = Difference(picture, glyph.toImage());
+            const double fromSmall = Difference(QImage(":/" + name + ".png"), glyph.toImage());
+            QVERIFY2(2 * fromLarge < fromSmall,
+                     qPrintable(QStringLiteral("%1: %2 from the @2x picture, %3 from the small one")
+                                    .arg(name)
+                                    .arg(fromLarge)
+                                    .arg(fromSmall)));
         }
     }
 

@@ -28,9 +28,10 @@ from support.scenario import (DEFAULTS, PINOUT_TITLE, QUIT_QUESTION, ProgramWalk
                               program, setting)
 from support.xsession import TITLE_BAR_ICON, TITLE_BAR_MIDDLE, exit_status, wait_for
 
-# In a sanitized build: what Qt's Wayland plugin leaks is not Ledovar's.  The
-# suppressions name Qt's functions, which only the full unwinder sees (the
-# fast one stops in the frames of libwayland and Mesa).
+# In a sanitized build: on Wayland the program looks for leaks just before it
+# ends, and some of fontconfig's configuration looks lost then
+# (wayland-leaks.supp).  The suppression names a fontconfig function, which
+# only the full unwinder reaches (the fast one stops in fontconfig and expat).
 SANITIZER_OPTIONS = {
     "ASAN_OPTIONS": os.environ["ASAN_OPTIONS"] + ":fast_unwind_on_malloc=0",
     "LSAN_OPTIONS": ":".join(filter(None, (
@@ -84,18 +85,36 @@ def attached_to_calculator(session, title):
                 and shown[-1]["parent"] == made[0]["id"])
 
 
+def press_control(case, window, control, having=None):
+    """Presses a control through the accessibility bus (atspi.press); the
+    step fails when the window has no such control to press."""
+    case.assertTrue(atspi.press(case.session, window, control, having),
+                    f"{window} has {control} to press")
+
+
+def type_into(case, window, control, text):
+    case.assertTrue(atspi.type_text(case.session, window, control, text),
+                    f"{window} has {control} to type into")
+
+
+def focus_control(case, window, control):
+    case.assertTrue(atspi.focus(case.session, window, control),
+                    f"{window} has {control} to focus")
+
+
 def check_quits(case, started):
     """Konec asks before quitting, and Yes ends the program started."""
-    atspi.press(case.session, "Ledovar", "Konec")
+    press_control(case, "Ledovar", "Konec")
     case.assert_soon(lambda: QUIT_QUESTION in atspi.titles(case.session), "and asks before quitting")
-    atspi.press(case.session, QUIT_QUESTION, "Yes")
+    press_control(case, QUIT_QUESTION, "Yes")
     case.assertEqual(exit_status(started), 0, "answering Yes ends Ledovar")
 
 
-def act(session, keys, window, control, having=None):
+def act(case, keys, window, control, having=None):
     """What a user does with these keys, where the compositor has a keyboard;
     otherwise the named control's action through the accessibility bus.
     Returns how it was done."""
+    session = case.session
     if session.keyboard_env:
         # Keys go to the window the compositor has activated; a user would
         # not type into a window that has not come up yet either.
@@ -104,7 +123,7 @@ def act(session, keys, window, control, having=None):
         session.press_keys(*keys)
         return "+".join(part.upper() if len(part) == 1 else part.capitalize()
                         for part in "+".join(keys).split("+"))
-    atspi.press(session, window, control, having)
+    press_control(case, window, control, having)
     return control
 
 
@@ -137,7 +156,7 @@ class Wayland(ProgramWalk):
             cls.session.env, **SANITIZER_OPTIONS, **printing.client_env(), **env))
 
     def act(self, keys, window, control, having=None):
-        return act(self.session, keys, window, control, having)
+        return act(self, keys, window, control, having)
 
     def check_opened(self, how, title):
         """Checks the window that `how` has just asked for: attached to the
@@ -200,7 +219,7 @@ class Wayland(ProgramWalk):
             back = wait_for(lambda: place_size(self.session.toplevel_view(title))
                             == place_size(before), 5)
             for control in controls:
-                atspi.focus(self.session, title, control)
+                focus_control(self, title, control)
             # Give a failure the time to happen.
             wait_for(lambda: self.program.poll() is not None, 1)
             self.assertTrue(self.program.poll() is None and back,
@@ -233,7 +252,7 @@ class Wayland(ProgramWalk):
                                       [("title", 2, "a double click on the title")])
         for option, sentence in ((THREE_VOLTS, THREE_VOLTS_SENTENCE),
                                  ("1500 mV - tužková baterie", DEFAULTS)):
-            atspi.press(self.session, "Ledovar", option)
+            press_control(self, "Ledovar", option)
             how = self.act(["Return"], "Ledovar", "OK")
             self.assert_soon(lambda: sentence in atspi.names(self.session),
                              f"then {how} calculates {sentence}")
@@ -284,9 +303,9 @@ class Wayland(ProgramWalk):
         message = "'abc' is not a valid integer value."
         kept = [name for name in atspi.names(self.session) if name.startswith("Odpor rezistoru je")]
         self.assertTrue(kept, "the result line shows a sentence before the error")
-        atspi.press(self.session, "Ledovar", "Jiné:")
-        atspi.type_text(self.session, "Ledovar", "Jiné napětí baterie", "abc")
-        atspi.focus(self.session, "Ledovar", "Jiné napětí baterie")
+        press_control(self, "Ledovar", "Jiné:")
+        type_into(self, "Ledovar", "Jiné napětí baterie", "abc")
+        focus_control(self, "Ledovar", "Jiné napětí baterie")
         self.check_opened(self.act(["Return"], "Ledovar", "OK"), "Ledovar")
         self.assertIn(message, atspi.names(self.session), "the error box tells why, with a full stop")
         self.check_closed(self.act(["Return"], "Ledovar", "OK", having=message), "the error box")
@@ -320,8 +339,8 @@ class Wayland(ProgramWalk):
         self.assertTrue(wait_for(lambda: not self.session.toplevel_view("Ledovar"), 5)
                         and started.poll() is None,
                         "a click on minimise hides the calculator, and Ledovar keeps running")
-        atspi.press(self.session, "Ledovar", THREE_VOLTS)
-        atspi.press(self.session, "Ledovar", "OK")
+        press_control(self, "Ledovar", THREE_VOLTS)
+        press_control(self, "Ledovar", "OK")
         self.assert_soon(lambda: THREE_VOLTS_SENTENCE in atspi.names(self.session),
                          "the minimised calculator still calculates")
         check_quits(self, started)
@@ -386,8 +405,8 @@ class KioskShell(ProgramWalk):
         self.assertTrue(size[0] > 457 + 2 and size[1] > 265 + 24 + 2,
                         f"it takes the screen it is given, larger than it and its frame: {size}")
         for control in ("Konec", "OK"):  # repaints the window
-            atspi.focus(self.session, "Ledovar", control)
-        atspi.press(self.session, "Ledovar", "OK")
+            focus_control(self, "Ledovar", control)
+        press_control(self, "Ledovar", "OK")
         self.assert_soon(lambda: DEFAULTS in atspi.names(self.session),
                          "it still calculates, full screen")
         check_quits(self, started)

@@ -4,8 +4,8 @@ no default printer, a printer that turns the job away, or stops answering
 once the program has started: the error box says so in the same words as
 on Linux, the last after the program's deadline.
 
-Settings (CTest gives them): LEDOVAR_WINDOWS_PROGRAM, and the private print
-server's, from cups_server.py run."""
+Settings (CTest gives them): LEDOVAR_WINDOWS_PROGRAM, LEDOVAR_PRINT_DEADLINE_MS,
+and the private print server's, from cups_server.py run."""
 import json
 import os
 import unittest
@@ -17,8 +17,8 @@ from support.xsession import (focus_main_window, focus_window, visible_windows, 
                               window_titles)
 
 ADMIN = "/usr/sbin/"
-# How long the program gives the print server to take a job.
-DEADLINE = 15
+# How long the program gives the print server to take a job (s).
+DEADLINE = int(setting("LEDOVAR_PRINT_DEADLINE_MS")) / 1000
 
 
 class PrinterErrors(ProgramWalk):

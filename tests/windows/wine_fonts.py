@@ -203,7 +203,7 @@ class FontsAtScale(unittest.TestCase):
                 wine.start([setting("LEDOVAR_WINDOWS_PROGRAM")])
                 window = wait_for(lambda: window_id(session, "Ledovar"), 60)
                 self.assertTrue(window, "the calculator is shown")
-                image = screen.drawn_screenshot(session, window)
+                image = screen.settled_screenshot(session, window)
                 self.assertEqual(image.size, (round(457 * scale), round(265 * scale)),
                                  f"the calculator's client area at {log_pixels} pixels per inch")
 
@@ -223,9 +223,9 @@ class FontsAtScale(unittest.TestCase):
                 serif = {name: candidates[name] for name in
                          ("Liberation Serif", "DejaVu Serif", face)}
                 serif["Liberation Serif"] = font_file("Liberation Serif:bold")
-                wait_for(lambda: screen.ink_box(screen.drawn_screenshot(session, window),
+                wait_for(lambda: screen.ink_box(screen.settled_screenshot(session, window),
                                                 tuple(round(edge * scale) for edge in RESULT_LINE)))
-                self.assert_drawn_in(self.read_faces(screen.drawn_screenshot(session, window),
+                self.assert_drawn_in(self.read_faces(screen.settled_screenshot(session, window),
                                                      result, serif, "Liberation Serif", scale,
                                                      RESULT_PIXELS),
                                      "Liberation Serif", "the result line, with ř and ů,")
@@ -293,7 +293,7 @@ class FontsAtScale(unittest.TestCase):
         key(session, "Escape")
         box = wait_for(lambda: window_id(session, QUIT_QUESTION))
         self.assertTrue(box, "Esc asks the quit question")
-        image = screen.drawn_screenshot(session, box)
+        image = screen.settled_screenshot(session, box)
         found = self.read_faces_at(image, (0, 0, image.width, image.height), QUIT_TEXT,
                                    candidates, scale)
         self.assertTrue(found[0] == face and found[1] >= GOOD_MATCH,

@@ -16,11 +16,9 @@ from PIL import Image
 
 from support import printing, screen
 from support.scenario import DEFAULTS, PINOUT_TITLE, ProgramWalk, QuitWalk, setting
-from support.wine import Wine, require_windows_build
+from support.wine import WINDOW_FONT, Wine, require_windows_build
 from support.xsession import focus_main_window, focus_window, wait_for, window_id, window_titles
 
-# The face the windows are set in under Wine, and its size.
-WINDOW_FONT = ("Carlito", 11)
 # Where the result line is in the calculator's client area.
 RESULT_LINE = (8, 184, 457, 209)
 # Xvfb's screen, which Wine's windows have all of (no taskbar).
@@ -51,7 +49,9 @@ class WineWalk(QuitWalk, ProgramWalk):
     def shot(self, title):
         window = wait_for(lambda: window_id(self.session, title))
         self.assertTrue(window, f"a window titled {title} is shown")
-        return screen.drawn_screenshot(self.session, window)
+        image = screen.settled_screenshot(self.session, window)
+        self.assertTrue(image, f"{title} is drawn")
+        return image
 
     def assert_whole(self, title, form_name, focused=None):
         image = self.shot(title)
