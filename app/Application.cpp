@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QProxyStyle>
+#include <QToolTip>
 
 #include "ProgramInfo.h"
 #include "look/Accessibility.h"
@@ -58,5 +59,9 @@ void SetUpApplication(QApplication& application) {
     AddFontSubstitutions();
     QApplication::setFont(DesignedFont());
     application.setStyle(new ProgramStyle);
+    // Qt would draw tooltips in the system's status-bar font.  After the
+    // style: setting one puts back the system's fonts of every kind of
+    // control.
+    QToolTip::setFont(DesignedFont());
     InstallAccessibility();
 }

@@ -6,6 +6,9 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
+
+#include "platform/Platform.h"
 
 namespace {
 
@@ -18,10 +21,10 @@ bool CompositorPlacesWindows() {
 // manager frames them alike), else none.
 QMargins FrameMargins(const QWidget* window) {
     if (const QWindow* handle = window->windowHandle(); handle && handle->isExposed())
-        return handle->frameMargins();
+        return VisibleFrameMargins(handle);
     for (const QWidget* other : QApplication::topLevelWidgets()) {
         if (other == window || !other->isVisible() || !other->windowHandle()) continue;
-        const QMargins margins = other->windowHandle()->frameMargins();
+        const QMargins margins = VisibleFrameMargins(other->windowHandle());
         if (!margins.isNull()) return margins;
     }
     return {};
@@ -32,12 +35,16 @@ QRect AvailableArea(const QWidget* window) {
     return screen->availableGeometry();
 }
 
-void Place(QWidget* window, Centring centring, const QMargins& frame) {
+// `designed`: where the frame's top-left belongs, instead of centred.
+void Place(QWidget* window, Centring centring, const QMargins& frame,
+           std::optional<QPoint> designed = {}) {
     const QWidget* main = MainWindowOf(window);
     const QRect area = AvailableArea(main);
     const QSize size = window->size().grownBy(frame);
     QPoint topLeft;
-    if (centring == Centring::OnMainScreen) {
+    if (designed) {
+        topLeft = *designed;
+    } else if (centring == Centring::OnMainScreen) {
         topLeft = CentredFrameTopLeft(size, area);
     } else {
         // Moved, as little as it takes, onto the screen where it fits.
@@ -60,8 +67,8 @@ void Place(QWidget* window, Centring centring, const QMargins& frame) {
 // differ from the one it was placed with.
 class Placer : public QObject {
 public:
-    Placer(QWidget* window, Centring centring)
-        : QObject(window), window_(window), centring_(centring) {
+    Placer(QWidget* window, Centring centring, std::optional<QPoint> designed = {})
+        : QObject(window), window_(window), centring_(centring), designed_(designed) {
         window->installEventFilter(this);
     }
 
@@ -73,22 +80,25 @@ protected:
         } else if (watched == window_->windowHandle() && event->type() == QEvent::Expose &&
                    window_->windowHandle()->isExposed()) {
             watched->removeEventFilter(this);
-            if (window_->windowHandle()->frameMargins() != assumed_)
-                Place(window_, centring_, window_->windowHandle()->frameMargins());
+            if (const QMargins frame = VisibleFrameMargins(window_->windowHandle());
+                frame != assumed_)
+                Place(window_, centring_, frame, designed_);
         }
         return false;
     }
 
 private:
     bool wanted() const {
-        if (centring_ == Centring::OverMainWindow || !shownBefore_) return true;
+        if (!shownBefore_) return true;
+        if (designed_) return false;  // where the user left it
+        if (centring_ == Centring::OverMainWindow) return true;
         const QWidget* main = MainWindowOf(window_);
         return main != window_ && window_->screen() != main->screen();
     }
 
     void place() {
         assumed_ = FrameMargins(window_);
-        Place(window_, centring_, assumed_);
+        Place(window_, centring_, assumed_, designed_);
         // Once framed, the window manager's frame is known.
         if (QWindow* handle = window_->windowHandle()) {
             handle->removeEventFilter(this);
@@ -98,6 +108,7 @@ private:
 
     QWidget* window_;
     Centring centring_;
+    std::optional<QPoint> designed_;
     bool shownBefore_ = false;
     QMargins assumed_;
 };
@@ -112,6 +123,10 @@ QWidget* MainWindowOf(QWidget* window) {
 
 void KeepCentred(QWidget* window, Centring centring) {
     if (!CompositorPlacesWindows()) new Placer(window, centring);
+}
+
+void OpenFrameAt(QWidget* window, QPoint frameTopLeft) {
+    if (!CompositorPlacesWindows()) new Placer(window, Centring::OnMainScreen, frameTopLeft);
 }
 
 QPoint CentredFrameTopLeft(QSize frame, const QRect& over) {

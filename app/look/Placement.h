@@ -30,6 +30,10 @@ enum class Centring {
 // From now on, places `window` as `centring` says whenever it is shown.
 void KeepCentred(QWidget* window, Centring centring);
 
+// The first time `window` is shown, puts its frame's top-left corner at
+// `frameTopLeft` on the screen; later it opens where the user left it.
+void OpenFrameAt(QWidget* window, QPoint frameTopLeft);
+
 // The top-left of a frame of `frame`'s size centred on `over`; an odd
 // pixel left over goes to the right and the bottom.
 QPoint CentredFrameTopLeft(QSize frame, const QRect& over);

@@ -3,11 +3,14 @@
 // PlatformWindows.cpp, chosen when the program is built.
 #pragma once
 
+#include <QMargins>
 #include <QStringList>
 #include <Qt>
 
+class QIcon;
 class QObject;
 class QWidget;
+class QWindow;
 
 // Called first in main(): lets --help and --version reach the console or
 // the file the program was started with.
@@ -24,11 +27,20 @@ void EndBeforeTeardown(int status);
 bool CompositorDecorates();
 
 // The windows' font, the designed face first, then its stand-ins where the
-// system lacks it or has an unlike face of that name.
+// system lacks it or has it only as a raster face.
 QStringList WindowFontFamilies();
 
 // Stand-ins for other designed faces Qt's own font matching does not find.
 void AddFontSubstitutions();
+
+// Gives a shown main window's taskbar entry and task switcher `icon`, where
+// the system takes them from the window rather than from the program; the
+// title bar keeps the window's own icon.
+void SetTaskbarIcon(QWidget* window, const QIcon& icon);
+
+// The frame the user sees around a shown window's client area, in the
+// window's own (device-independent) pixels.
+QMargins VisibleFrameMargins(const QWindow* window);
 
 // The type a main window's native window is made as.  The window is a
 // Qt::Window to Qt and to the system from then on, before it is shown (see

@@ -1,6 +1,7 @@
 #include <wayland-client.h>
 
 #include <QGuiApplication>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +59,14 @@ QStringList WindowFontFamilies() {
 
 // fontconfig already gives Times New Roman's metric twin, Liberation Serif.
 void AddFontSubstitutions() {}
+
+// Docks and task switchers show the desktop entry's icon.
+void SetTaskbarIcon(QWidget*, const QIcon&) {}
+
+// The window manager's frame, as it tells Qt.
+QMargins VisibleFrameMargins(const QWindow* window) {
+    return window->frameMargins();
+}
 
 // Made as what it is: nothing here costs a Qt::Window more than a dialog.
 Qt::WindowType MainWindowCreationType() {

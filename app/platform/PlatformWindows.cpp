@@ -1,3 +1,4 @@
+#include <dwmapi.h>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -6,23 +7,17 @@
 
 #include <QAccessible>
 #include <QFont>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QWidget>
+#include <QWindow>
 #include <cstdio>
 
 #include "Platform.h"
 
 namespace {
-
-// Wine has a face of each designed name, but wider ones that clip the
-// captions, and no Times New Roman; the Linux fonts it finds through
-// fontconfig have the designed metrics.
-bool UnderWine() {
-    static const bool wine = [] {
-        const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-        return ntdll && GetProcAddress(ntdll, "wine_get_version");
-    }();
-    return wine;
-}
 
 // A stream with no handle of its own (a GUI program started from a console)
 // goes to the console of the program that started this one.
@@ -88,15 +83,58 @@ bool CompositorDecorates() {
     return true;
 }
 
+// "MS Sans Serif" is a raster face on Windows: Qt would take its 10-point
+// size for 11 pixels, draw it blocky at any scale above 100 %, and find only
+// the letters of the user's code page in it.  "Microsoft Sans Serif" is its
+// TrueType form, in every Windows since 2000, with the Central European
+// letters.  Where a system lacks it, Carlito has the nearest widths
+// (fonts-crosextra-carlito, as Wine finds it through fontconfig), and Tahoma,
+// which every Windows and Wine have, keeps every caption inside its control.
 QStringList WindowFontFamilies() {
-    if (UnderWine()) return {QStringLiteral("Carlito"), QStringLiteral("MS Sans Serif")};
-    return {QStringLiteral("MS Sans Serif")};
+    return {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Carlito"),
+            QStringLiteral("Tahoma")};
 }
 
+// Times New Roman's metric twin where the system has no Times New Roman.
 void AddFontSubstitutions() {
-    if (UnderWine())
-        QFont::insertSubstitution(QStringLiteral("Times New Roman"),
-                                  QStringLiteral("Liberation Serif"));
+    const QString times = QStringLiteral("Times New Roman");
+    if (!QFontDatabase::isSmoothlyScalable(times))
+        QFont::insertSubstitution(times, QStringLiteral("Liberation Serif"));
+}
+
+// Windows shows a window's big icon in the taskbar and Alt+Tab, its small
+// one in the title bar; Qt gives a window its one icon for both.  The big
+// one is made once and kept for the program's lifetime, as Windows does not
+// copy it.
+void SetTaskbarIcon(QWidget* window, const QIcon& icon) {
+    static const HICON big = [&icon] {
+        const QSize size(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+        return icon.pixmap(icon.actualSize(size), 1).toImage().toHICON();
+    }();
+    SendMessageW(reinterpret_cast<HWND>(window->winId()), WM_SETICON, ICON_BIG,
+                 reinterpret_cast<LPARAM>(big));
+}
+
+// Qt 6.4 takes every framed window to have the invisible resize borders of
+// Windows 10's resizable windows, and leaves them out of its frame: a
+// window placed by that frame lands beside where it belongs wherever the
+// borders differ.  The frame the user sees is the one the window manager
+// (DWM) draws, or the window's rectangle where none answers.
+QMargins VisibleFrameMargins(const QWindow* window) {
+    const auto handle = reinterpret_cast<HWND>(window->winId());
+    RECT frame;
+    if (FAILED(DwmGetWindowAttribute(handle, DWMWA_EXTENDED_FRAME_BOUNDS, &frame, sizeof frame)) &&
+        !GetWindowRect(handle, &frame))
+        return window->frameMargins();
+    RECT client;
+    POINT origin{0, 0};
+    if (!GetClientRect(handle, &client) || !ClientToScreen(handle, &origin))
+        return window->frameMargins();
+    const qreal ratio = window->devicePixelRatio();
+    const auto logical = [ratio](LONG pixels) { return qRound(pixels / ratio); };
+    return {logical(origin.x - frame.left), logical(origin.y - frame.top),
+            logical(frame.right - origin.x - client.right),
+            logical(frame.bottom - origin.y - client.bottom)};
 }
 
 // Qt's Windows plugin, placing the first new window of type Qt::Window, asks

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "look/Accessibility.h"
+#include "look/DesignedFont.h"
 #include "look/Placement.h"
 #include "platform/TitleBar.h"
 
@@ -25,6 +26,8 @@ constexpr int kClosedBoxLifetimeMs = 1000;
 int ExecMessageBox(QMessageBox* box) {
     // The program icon, rather than that of the window it belongs to.
     box->setWindowIcon(QGuiApplication::windowIcon());
+    // The windows' font: Qt would give a message box the system's own.
+    box->setFont(DesignedFont());
     // Qt 6.4's title bar would offer maximise, which kills the program as
     // soon as a message box is asked to follow it.
     if (TitleBar::wanted()) TitleBar::addAboveLayout(box);

@@ -20,6 +20,9 @@ public:
 public slots:
     void print();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // The file a printer that writes files is to write, from a save dialog
     // over this window; none when the user cancels.

@@ -85,6 +85,9 @@ void ProgramWindow::showEvent(QShowEvent* event) {
         if (minimumSize() == maximumSize() &&
             QGuiApplication::platformName() == QLatin1String("wayland"))
             new ScreenFillingStates(this);
+        // A main window's own icon is for its title bar only.
+        if ((windowFlags() & Qt::WindowType_Mask) == Qt::Window)
+            SetTaskbarIcon(this, QGuiApplication::windowIcon());
     }
     shownBefore_ = true;
     QDialog::showEvent(event);

@@ -12,7 +12,7 @@ from PIL import Image, ImageDraw, ImageFont
 
 # Text is drawn darker than any frame, ground or shadow of the styles used.
 INK = 110
-CAPTIONED = ("QLabel", "QRadioButton", "QCheckBox")
+CAPTIONED = ("QLabel", "QRadioButton", "QCheckBox", "OptionButton")
 # Where an option's caption starts, and what a focus frame adds to it.
 INDICATOR = 15
 FOCUS_FRAME = 9
@@ -27,12 +27,15 @@ def screenshot(session, window):
 
 def settled_screenshot(session, window, seconds=10):
     """The window's pixels once two screenshots 0.2 s apart agree, or None:
-    a window just mapped may not be drawn yet (Wine shows it black first)."""
+    a window just mapped may not be drawn yet (Wine shows it black first, all
+    of one colour, which no drawn window is)."""
     def settled():
         before = screenshot(session, window)
         time.sleep(0.2)
         after = screenshot(session, window)
-        return after if after.tobytes() == before.tobytes() else None
+        # getcolors(1) is None: more than one colour.
+        return after if after.tobytes() == before.tobytes() and after.getcolors(1) is None \
+            else None
 
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
@@ -40,6 +43,34 @@ def settled_screenshot(session, window, seconds=10):
         if image:
             return image
     return None
+
+
+def window_icons(session, window):
+    """The icons a window gives the desktop (_NET_WM_ICON; Wine puts a
+    Windows window's big and small icons there), by size, as RGBA images."""
+    line = subprocess.run(["xprop", "-id", window, "-notype", "32c", "_NET_WM_ICON"],
+                          env=session.env, capture_output=True, text=True, check=True).stdout
+    if "=" not in line:
+        return {}
+    values = [int(value) & 0xFFFFFFFF for value in line.split("=", 1)[1].split(",")]
+    icons = {}
+    while len(values) > 2:
+        width, height = values[0], values[1]
+        argb = values[2:2 + width * height]
+        icons[(width, height)] = Image.frombytes(
+            "RGBA", (width, height),
+            b"".join(bytes(((p >> 16) & 255, (p >> 8) & 255, p & 255, p >> 24)) for p in argb))
+        values = values[2 + width * height:]
+    return icons
+
+
+def difference(image, other):
+    """The mean difference of two images' pixels, 0 to 255, colours and
+    alpha; `other` is brought to `image`'s size first."""
+    first = image.convert("RGBA")
+    second = other.convert("RGBA").resize(first.size, Image.LANCZOS)
+    pairs = zip(first.tobytes(), second.tobytes())
+    return sum(abs(a - b) for a, b in pairs) / (4 * first.width * first.height)
 
 
 def form_controls(path):

@@ -85,9 +85,10 @@ def own_user_folders(prefix):
 
 
 class Wine:
+    """log_pixels: the display's resolution, 96 pixels per inch at 100 %
+    (120 at 125 %, 144 at 150 %), as Windows' display settings set it."""
+
     def __init__(self, session, log_pixels=None):
-        """`log_pixels`: the display's pixels per inch as Windows' display
-        scale sets them (96 is 100 %, 144 is 150 %), or Wine's own."""
         self.session = session
         self.env = dict(session.env, WINEDEBUG="-all", WINEDLLOVERRIDES=DLL_OVERRIDES)
         self.env["WINEPREFIX"] = os.path.join(tempfile.mkdtemp(prefix="wine.", dir=session.folder),
@@ -101,10 +102,21 @@ class Wine:
         # Starts Wine's services with nothing of ours inherited.
         quiet(["wine", "cmd", "/c", "exit"], self.env)
         if log_pixels:
-            answer = self.run(["reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
-                               "/t", "REG_DWORD", "/d", str(log_pixels), "/f"])
-            if answer.returncode != 0:
-                raise RuntimeError(f"LogPixels not set to {log_pixels}: {answer.stderr!r}")
+            self.set_registry("HKCU\\Control Panel\\Desktop", "LogPixels", log_pixels)
+
+    def set_registry(self, key, name, value):
+        """Sets a registry value, a number (REG_DWORD) or a text (REG_SZ)."""
+        kind, data = ("REG_DWORD", str(value)) if isinstance(value, int) else ("REG_SZ", value)
+        quiet(["wine", "reg", "add", key, "/v", name, "/t", kind, "/d", data, "/f"],
+              self.env).check_returncode()
+
+    def add_font(self, path, face):
+        """Installs a TrueType font file in the prefix as Windows' font
+        settings would: into the Fonts folder, registered as `face`."""
+        name = os.path.basename(path)
+        shutil.copy(path, self.drive_c("windows", "Fonts", name))
+        self.set_registry("HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts",
+                          f"{face} (TrueType)", name)
 
     def stop(self):
         """Ends every Wine process of the prefix, then its server."""
@@ -121,6 +133,17 @@ class Wine:
         """A Windows program run to its end: its exit status and output."""
         return subprocess.run(["wine", *argv], env=dict(self.env, **(env or {})),
                               stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
+
+    def window_frame(self, helper, title_part):
+        """Where Windows has the visible window whose title holds
+        `title_part`, as window_frame.exe (`helper`) tells: its frame and
+        its client area, (left, top, right, bottom) each, in screen pixels;
+        None without one.  Under Wine the X window is the client area only."""
+        run = self.run([helper, title_part])
+        if run.returncode != 0:
+            return None
+        values = [int(value) for value in run.stdout.split()]
+        return tuple(values[:4]), tuple(values[4:])
 
     def drive_c(self, *parts):
         return os.path.join(self.env["WINEPREFIX"], "drive_c", *parts)
